@@ -1,0 +1,42 @@
+// SPDX-License-Identifier: MIT
+#include "application.h"
+#include "single_instance.h"
+#include "ui/japanese_ui.h"
+#include "ui/message_box.h"
+
+#include <QApplication>
+
+namespace {
+
+// Keeping a window above the others and placing it are refused to Wayland clients; where
+// the session also offers X11 and the user has chosen nothing, run there instead.
+void preferX11WhenOffered()
+{
+    if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        return;
+    if (qEnvironmentVariable("XDG_SESSION_TYPE") == QLatin1String("wayland") &&
+        !qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    preferX11WhenOffered();
+    QApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("soravel"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(SORAVEL_VERSION));
+    QGuiApplication::setDesktopFileName(QStringLiteral("soravel"));
+    ui::installJapaneseUi(app);
+
+    SingleInstance instance;
+    if (!instance.acquire()) {
+        ui::messageBox(nullptr, QStringLiteral("２重起動はできません"), QStringLiteral("SORAVEL"));
+        return 0;
+    }
+
+    Application soravel;
+    soravel.showMainWindow();
+    return app.exec();
+}

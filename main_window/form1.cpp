@@ -1,0 +1,243 @@
+// SPDX-License-Identifier: MIT
+#include "form1.h"
+
+#include "minutes_text.h"
+#include "ui/digit_key_filter.h"
+#include "ui/message_box.h"
+#include "ui/window_manager.h"
+
+#include <QLayout>
+#include <QTime>
+
+#include <algorithm>
+
+namespace {
+
+// The client area below the menu bar in the full layout, and the row of the remaining-time
+// labels there (5280 x 2415 twips, row at 1920 twips).
+constexpr int kClientWidth = 352;
+constexpr int kFullClientHeight = 161;
+constexpr int kRemainingRowTop = 128;
+
+} // namespace
+
+Form1::Form1(QWidget* parent)
+    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                              Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+{
+    ui.setupUi(this);
+    QFont title = ui.Label9->font();
+    title.setPointSizeF(15.75);
+    ui.Label9->setFont(title);
+    // The substitute font's digits run wider than those the form was laid out with: let the
+    // clock grow to the right, inside the window, rather than cut off its seconds.
+    const int clockWidth = ui.Label1->fontMetrics().horizontalAdvance(QStringLiteral("00:00:00"));
+    ui.Label1->resize(std::clamp(clockWidth + 1, ui.Label1->width(), kClientWidth - ui.Label1->x()),
+                      ui.Label1->height());
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    setClientHeight(kFullClientHeight);
+    ui::DigitKeyFilter::install(ui.禁煙時間分);
+
+    connect(&Timer1, &QTimer::timeout, this, &Form1::onTimer1Timeout);
+    connect(ui.Command1, &QPushButton::clicked, this, &Form1::onCommand1Clicked);
+    connect(ui.menukinen, &QAction::triggered, this, &Form1::onCommand1Clicked);
+    connect(ui.Command2, &QPushButton::clicked, this, &Form1::onCommand2Clicked);
+    connect(ui.menukyousei, &QAction::triggered, this, &Form1::onMenukyouseiTriggered);
+    connect(ui.menuend, &QAction::triggered, this, &Form1::onMenuendTriggered);
+    connect(ui.Check1, &QCheckBox::toggled, this, &Form1::onCheck1Toggled);
+    connect(ui.Check2, &QCheckBox::toggled, this, &Form1::onCheck2Toggled);
+    connect(ui.menutuneni, &QAction::triggered, this, &Form1::onMenutuneniTriggered);
+    connect(ui.menujikan, &QAction::triggered, this, &Form1::onMenujikanTriggered);
+    connect(ui.menucost, &QAction::triggered, this, &Form1::costSimulatorRequested);
+    connect(ui.menuver, &QAction::triggered, this, &Form1::versionDialogRequested);
+    connect(ui.VScroll1, &QScrollBar::valueChanged, this, &Form1::onVScroll1ValueChanged);
+
+    Timer1.setObjectName(QStringLiteral("Timer1"));
+    Timer1.setTimerType(Qt::PreciseTimer);
+    Timer1.setInterval(1000);
+    showClock();
+    Timer1.start();
+}
+
+void Form1::showClock()
+{
+    ui.Label1->setText(QTime::currentTime().toString(QStringLiteral("hh:mm:ss")));
+}
+
+void Form1::onTimer1Timeout()
+{
+    showClock();
+    if (countdownState != 1)
+        return;
+
+    --secondsLeft;
+    if (secondsLeft == -1) {
+        secondsLeft = 59;
+        --minutesLeft;
+    }
+    if (minutesLeft == 0 && secondsLeft == 0) {
+        ui::activate(this);
+        countdownState = 2;
+        ui::beep();
+        ui.喫煙マーク->setVisible(true);
+        ui.禁煙マーク->setVisible(false);
+        ui.Command1->setEnabled(true);
+        ui.禁煙時間分->setEnabled(true);
+        ui.Command2->setEnabled(false);
+        showFullLayout();
+        ui.Check2->setChecked(false);
+        ui.Check2->setEnabled(false);
+        ui.menujikan->setEnabled(false);
+        ui.menukinen->setEnabled(true);
+        ui.menukyousei->setEnabled(false);
+    }
+    ui.Label3->setText(QString::number(minutesLeft));
+    ui.Label5->setText(QString::number(secondsLeft));
+}
+
+void Form1::onCommand1Clicked()
+{
+    const QString text = ui.禁煙時間分->text();
+    const std::optional<qint16> minutes = readAbstinenceMinutes(text);
+    if (!minutes) {
+        ui::messageBox(this, QStringLiteral("１～999分の禁煙時間を指定してください"),
+                       QStringLiteral("禁煙時間の入力"));
+        ui.禁煙時間分->setText(QString());
+        return;
+    }
+
+    countdownState = 1;
+    minutesLeft = *minutes;
+    minutesLeft = minutesLeft - 1;
+    secondsLeft = 60;
+
+    ui.禁煙マーク->setVisible(true);
+    ui.喫煙マーク->setVisible(false);
+    ui.Command1->setEnabled(false);
+    ui.禁煙時間分->setEnabled(false);
+    ui.Command2->setEnabled(true);
+    ui.Check2->setEnabled(true);
+    ui.menujikan->setEnabled(true);
+    ui.menukinen->setEnabled(false);
+    ui.menukyousei->setEnabled(true);
+}
+
+void Form1::giveUp()
+{
+    lastAnswer = 0;
+    lastAnswer =
+        ui::messageBox(this, QStringLiteral("もう少し我慢できませんか？\r\n本当に断念しますか？"),
+                       QStringLiteral("禁断症状？？？"), ui::Buttons::OkCancel, ui::Icon::Warning);
+    if (lastAnswer != ui::AnswerOk)
+        return;
+
+    countdownState = 2;
+    ui.Command1->setEnabled(true);
+    ui.禁煙時間分->setEnabled(true);
+    ui.Command2->setEnabled(false);
+    minutesLeft = 0;
+    secondsLeft = 0;
+    ui.Label3->setText(QStringLiteral("0"));
+    ui.Label5->setText(QStringLiteral("0"));
+    ui.喫煙マーク->setVisible(true);
+    ui.禁煙マーク->setVisible(false);
+    ui.Check2->setEnabled(false);
+    ui.menujikan->setEnabled(false);
+    ui.menukinen->setEnabled(true);
+    ui.menukyousei->setEnabled(false);
+}
+
+void Form1::onCommand2Clicked()
+{
+    giveUp();
+}
+
+void Form1::onMenukyouseiTriggered()
+{
+    giveUp();
+    if (!ui.menukyousei->isEnabled())
+        ui.Check2->setChecked(false);
+    // Once more whatever the value: after a confirmed give-up this brings back the smoking
+    // mark, after a cancelled one it re-applies the layout in force.
+    onCheck2Toggled();
+}
+
+void Form1::onCheck1Toggled(bool checked)
+{
+    ui::setStaysOnTop(this, checked);
+    ui.menutuneni->setChecked(checked);
+}
+
+void Form1::onMenutuneniTriggered(bool checked)
+{
+    // The action has already flipped its own mark; the check box decides.
+    const bool wasChecked = !checked;
+    ui.Check1->setChecked(!wasChecked);
+}
+
+void Form1::onMenujikanTriggered(bool checked)
+{
+    const bool wasChecked = !checked;
+    ui.Check2->setChecked(!wasChecked);
+}
+
+void Form1::showFullLayout()
+{
+    setClientHeight(kFullClientHeight);
+    ui.Label9->setVisible(true);
+    ui.Label10->setVisible(true);
+    for (QLabel* label : {ui.Label3, ui.Label4, ui.Label5, ui.Label6, ui.Label8})
+        label->move(label->x(), kRemainingRowTop);
+}
+
+void Form1::onCheck2Toggled()
+{
+    if (ui.Check2->isChecked()) {
+        ui.禁煙マーク->setVisible(false);
+        ui.喫煙マーク->setVisible(false);
+        ui.Label9->setVisible(false);
+        ui.Label10->setVisible(false);
+        for (QLabel* label : {ui.Label3, ui.Label4, ui.Label5, ui.Label6, ui.Label8})
+            label->move(label->x(), 0);
+        setClientHeight(timeOnlyClientHeight());
+        ui.menujikan->setChecked(true);
+        return;
+    }
+
+    showFullLayout();
+    ui.menujikan->setChecked(false);
+    const bool timeUp = minutesLeft == 0 && secondsLeft == 0;
+    ui.喫煙マーク->setVisible(timeUp);
+    ui.禁煙マーク->setVisible(!timeUp);
+}
+
+// Just tall enough for the remaining time and the clock on the top row; whatever lies lower
+// is cut off, the check boxes included, so the 表示 menu is the way back.
+int Form1::timeOnlyClientHeight() const
+{
+    int height = 0;
+    for (const QLabel* label :
+         {ui.Label1, ui.Label3, ui.Label4, ui.Label5, ui.Label6, ui.Label7, ui.Label8})
+        height = std::max(height, label->y() + label->fontMetrics().height());
+    return height;
+}
+
+void Form1::setClientHeight(int height)
+{
+    // The fixed-size layout makes the window follow: the frame keeps its top-left corner.
+    ui.centralwidget->setFixedSize(kClientWidth, height);
+}
+
+void Form1::onMenuendTriggered()
+{
+    lastAnswer = 0;
+    lastAnswer = ui::messageBox(this, QStringLiteral("　　　終了してよろしいですか？"),
+                                QStringLiteral("確認"), ui::Buttons::OkCancel);
+    if (lastAnswer == ui::AnswerOk)
+        close();
+}
+
+void Form1::onVScroll1ValueChanged(int value)
+{
+    ui.禁煙時間分->setText(QLatin1Char(' ') + QString::number(value));
+}

@@ -1,0 +1,355 @@
+// SPDX-License-Identifier: MIT
+#include "main_window/form1.h"
+#include "support/scripted_answers.h"
+#include "ui/japanese_ui.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+template <typename T> T* control(QWidget& window, const QString& name)
+{
+    T* found = window.findChild<T*>(name);
+    if (!found)
+        qFatal("no control %s", qPrintable(name));
+    return found;
+}
+
+// The main window with its free-running timer stopped, so that each tick is the test's.
+struct MainWindow
+{
+    MainWindow()
+    {
+        control<QTimer>(window, u"Timer1"_s)->stop();
+        window.show();
+    }
+    void tick(int times = 1)
+    {
+        for (int i = 0; i < times; ++i)
+            QVERIFY(QMetaObject::invokeMethod(&window, "onTimer1Timeout"));
+    }
+    QString remaining() const { return label(u"Label3"_s) + u'/' + label(u"Label5"_s); }
+    QString label(const QString& name) const
+    {
+        return const_cast<Form1&>(window).findChild<QLabel*>(name)->text();
+    }
+    QLineEdit* minutes() { return control<QLineEdit>(window, u"禁煙時間分"_s); }
+    QPushButton* button(const QString& name) { return control<QPushButton>(window, name); }
+    QAction* menu(const QString& name) { return control<QAction>(window, name); }
+    QCheckBox* check(const QString& name) { return control<QCheckBox>(window, name); }
+    bool shows(const QString& name) { return control<QWidget>(window, name)->isVisible(); }
+
+    void start(const QString& text)
+    {
+        minutes()->setText(text);
+        button(u"Command1"_s)->click();
+    }
+
+    Form1 window;
+};
+
+} // namespace
+
+class TestForm1 : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void startupLook();
+    void startRejects_data();
+    void startRejects();
+    void startAccepts_data();
+    void startAccepts();
+    void startFromMenuRunsTheSameStart();
+    void oneMinuteRunsDownToZero();
+    void minuteRollsOver();
+    void giveUp_data();
+    void giveUp();
+    void keyFilter_data();
+    void keyFilter();
+    void scrollBarWritesMinutes();
+    void exitAsksFirst_data();
+    void exitAsksFirst();
+    void clockShowsTimeOfDay();
+};
+
+void TestForm1::initTestCase()
+{
+    ui::installJapaneseUi(*qApp);
+}
+
+void TestForm1::startupLook()
+{
+    MainWindow w;
+    QCOMPARE(w.window.windowTitle(), u"SORAVEL"_s);
+    QCOMPARE(w.window.centralWidget()->size(), QSize(352, 161));
+    QVERIFY(w.shows(u"喫煙マーク"_s));
+    QVERIFY(!w.button(u"Command2"_s)->isEnabled());
+    QVERIFY(!w.check(u"Check2"_s)->isEnabled());
+    QVERIFY(!w.menu(u"menukyousei"_s)->isEnabled());
+    QVERIFY(!w.menu(u"menujikan"_s)->isEnabled());
+    QVERIFY(w.menu(u"menukinen"_s)->isEnabled());
+    QCOMPARE(w.remaining(), u"0/0"_s);
+    // The smoking mark lies above the no-smoking mark until the first countdown.
+    QWidget* smoking = control<QWidget>(w.window, u"喫煙マーク"_s);
+    QCOMPARE(smoking->parentWidget()->childAt(smoking->geometry().center()), smoking);
+}
+
+void TestForm1::startRejects_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("empty") << QString();
+    QTest::newRow("zero") << u"0"_s;
+    QTest::newRow("scroll bar at the top") << u" 0"_s;
+    QTest::newRow("one too many") << u"1000"_s;
+    QTest::newRow("letters, pasted") << u"abc"_s;
+    QTest::newRow("negative, pasted") << u"-3"_s;
+    QTest::newRow("blanks") << u"  "_s;
+}
+
+void TestForm1::startRejects()
+{
+    QFETCH(QString, text);
+    MainWindow w;
+    ScriptedAnswers user;
+    w.start(text);
+
+    QCOMPARE(user.shown.size(), 1);
+    QCOMPARE(user.shown[0].text, u"１～999分の禁煙時間を指定してください"_s);
+    QCOMPARE(user.shown[0].title, u"禁煙時間の入力"_s);
+    QCOMPARE(user.shown[0].buttons, ui::Buttons::Ok);
+    QCOMPARE(user.shown[0].icon, ui::Icon::None);
+    QCOMPARE(w.minutes()->text(), QString());
+    QVERIFY(w.button(u"Command1"_s)->isEnabled());
+    w.tick();
+    QCOMPARE(w.remaining(), u"0/0"_s);
+}
+
+void TestForm1::startAccepts_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("firstTick");
+    QTest::newRow("five, from the scroll bar") << u" 5"_s << u"4/59"_s;
+    QTest::newRow("most") << u"999"_s << u"998/59"_s;
+    QTest::newRow("fraction rounds to even") << u"2.5"_s << u"1/59"_s;
+    QTest::newRow("fraction rounds up") << u"1.5"_s << u"1/59"_s;
+    QTest::newRow("full-width digits, pasted") << u"１０"_s << u"9/59"_s;
+}
+
+void TestForm1::startAccepts()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, firstTick);
+    MainWindow w;
+    ScriptedAnswers user;
+    w.start(text);
+
+    QVERIFY(user.shown.isEmpty());
+    QVERIFY(w.shows(u"禁煙マーク"_s));
+    QVERIFY(!w.shows(u"喫煙マーク"_s));
+    QVERIFY(!w.button(u"Command1"_s)->isEnabled());
+    QVERIFY(!w.minutes()->isEnabled());
+    QVERIFY(w.button(u"Command2"_s)->isEnabled());
+    QVERIFY(w.check(u"Check2"_s)->isEnabled());
+    QVERIFY(w.menu(u"menujikan"_s)->isEnabled());
+    QVERIFY(!w.menu(u"menukinen"_s)->isEnabled());
+    QVERIFY(w.menu(u"menukyousei"_s)->isEnabled());
+    // The labels wait for the next tick of the free-running timer.
+    QCOMPARE(w.remaining(), u"0/0"_s);
+    w.tick();
+    QCOMPARE(w.remaining(), firstTick);
+}
+
+void TestForm1::startFromMenuRunsTheSameStart()
+{
+    MainWindow w;
+    w.minutes()->setText(u"3"_s);
+    w.menu(u"menukinen"_s)->trigger();
+    w.tick();
+    QCOMPARE(w.remaining(), u"2/59"_s);
+    QVERIFY(!w.menu(u"menukinen"_s)->isEnabled());
+}
+
+void TestForm1::oneMinuteRunsDownToZero()
+{
+    MainWindow w;
+    w.start(u"1"_s);
+    for (int second = 59; second >= 1; --second) {
+        w.tick();
+        QCOMPARE(w.remaining(), u"0/"_s + QString::number(second));
+        QVERIFY(!w.button(u"Command1"_s)->isEnabled());
+    }
+    w.tick();
+    QCOMPARE(w.remaining(), u"0/0"_s);
+    QVERIFY(w.shows(u"喫煙マーク"_s));
+    QVERIFY(!w.shows(u"禁煙マーク"_s));
+    QVERIFY(w.button(u"Command1"_s)->isEnabled());
+    QVERIFY(w.minutes()->isEnabled());
+    QVERIFY(!w.button(u"Command2"_s)->isEnabled());
+    QVERIFY(!w.check(u"Check2"_s)->isEnabled());
+    QVERIFY(!w.menu(u"menujikan"_s)->isEnabled());
+    QVERIFY(w.menu(u"menukinen"_s)->isEnabled());
+    QVERIFY(!w.menu(u"menukyousei"_s)->isEnabled());
+    // Ended: further ticks only move the clock.
+    w.tick(3);
+    QCOMPARE(w.remaining(), u"0/0"_s);
+}
+
+void TestForm1::minuteRollsOver()
+{
+    MainWindow w;
+    w.start(u"4"_s);
+    w.tick(60);
+    QCOMPARE(w.remaining(), u"3/0"_s);
+    w.tick();
+    QCOMPARE(w.remaining(), u"2/59"_s);
+}
+
+void TestForm1::giveUp_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("remainingAfter");
+    QTest::addColumn<bool>("running");
+    QTest::newRow("OK gives up") << int(ui::AnswerOk) << u"0/0"_s << false;
+    QTest::newRow("Cancel holds out") << int(ui::AnswerCancel) << u"4/57"_s << true;
+}
+
+void TestForm1::giveUp()
+{
+    QFETCH(int, answer);
+    QFETCH(QString, remainingAfter);
+    QFETCH(bool, running);
+    MainWindow w;
+    w.start(u"5"_s);
+    w.tick(2);
+    ScriptedAnswers user;
+    user.answers.enqueue(answer);
+    w.button(u"Command2"_s)->click();
+
+    QCOMPARE(user.shown.size(), 1);
+    QCOMPARE(user.shown[0].text, u"もう少し我慢できませんか？\r\n本当に断念しますか？"_s);
+    QCOMPARE(user.shown[0].title, u"禁断症状？？？"_s);
+    QCOMPARE(user.shown[0].buttons, ui::Buttons::OkCancel);
+    QCOMPARE(user.shown[0].icon, ui::Icon::Warning);
+    QCOMPARE(w.remaining(), running ? u"4/58"_s : u"0/0"_s);
+    QCOMPARE(w.shows(u"禁煙マーク"_s), running);
+    QCOMPARE(w.shows(u"喫煙マーク"_s), !running);
+    QCOMPARE(w.button(u"Command1"_s)->isEnabled(), !running);
+    QCOMPARE(w.minutes()->isEnabled(), !running);
+    QCOMPARE(w.button(u"Command2"_s)->isEnabled(), running);
+    QCOMPARE(w.check(u"Check2"_s)->isEnabled(), running);
+    QCOMPARE(w.menu(u"menukyousei"_s)->isEnabled(), running);
+    w.tick();
+    QCOMPARE(w.remaining(), remainingAfter);
+}
+
+void TestForm1::keyFilter_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("digits") << u"0129"_s << u"0129"_s;
+    QTest::newRow("letter") << u"a"_s << QString();
+    QTest::newRow("minus sign") << u"-"_s << QString();
+    QTest::newRow("decimal point") << u"."_s << QString();
+    QTest::newRow("blank") << u" "_s << QString();
+    QTest::newRow("full-width digit") << u"５"_s << QString();
+    QTest::newRow("colon, just above nine") << u":"_s << QString();
+    QTest::newRow("slash, just below zero") << u"/"_s << QString();
+    QTest::newRow("digits around a letter") << u"1x2"_s << u"12"_s;
+}
+
+void TestForm1::keyFilter()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, expected);
+    MainWindow w;
+    QLineEdit* box = w.minutes();
+    box->setFocus();
+    for (QChar c : typed)
+        QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    QCOMPARE(box->text(), expected);
+}
+
+void TestForm1::scrollBarWritesMinutes()
+{
+    MainWindow w;
+    ScriptedAnswers user;
+    auto* scroll = control<QScrollBar>(w.window, u"VScroll1"_s);
+    QCOMPARE(scroll->minimum(), 0);
+    QCOMPARE(scroll->maximum(), 999);
+    for (int step = 0; step < 5; ++step)
+        scroll->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    QCOMPARE(w.minutes()->text(), u" 5"_s);
+    scroll->triggerAction(QAbstractSlider::SliderToMinimum);
+    QCOMPARE(w.minutes()->text(), u" 0"_s);
+    w.button(u"Command1"_s)->click();
+    QCOMPARE(user.shown.size(), 1);
+
+    // Backspace and Enter still reach the box; typing does not move the scroll bar.
+    scroll->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    QCOMPARE(w.minutes()->text(), u" 1"_s);
+    w.minutes()->setFocus();
+    w.minutes()->end(false);
+    QTest::keyClick(w.minutes(), Qt::Key_Backspace);
+    QTest::keyClicks(w.minutes(), u"7"_s);
+    QCOMPARE(w.minutes()->text(), u" 7"_s);
+    QCOMPARE(scroll->value(), 1);
+    QTest::keyClick(w.minutes(), Qt::Key_Return);
+    QCOMPARE(user.shown.size(), 1);
+}
+
+void TestForm1::exitAsksFirst_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("closed");
+    QTest::newRow("OK exits") << int(ui::AnswerOk) << true;
+    QTest::newRow("Cancel stays") << int(ui::AnswerCancel) << false;
+}
+
+void TestForm1::exitAsksFirst()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, closed);
+    MainWindow w;
+    w.start(u"2"_s);
+    ScriptedAnswers user;
+    user.answers.enqueue(answer);
+    w.menu(u"menuend"_s)->trigger();
+    QCOMPARE(user.shown.size(), 1);
+    QCOMPARE(user.shown[0].text, u"\u3000\u3000\u3000終了してよろしいですか？"_s);
+    QCOMPARE(user.shown[0].title, u"確認"_s);
+    QCOMPARE(user.shown[0].buttons, ui::Buttons::OkCancel);
+    QCOMPARE(user.shown[0].icon, ui::Icon::None);
+    QCOMPARE(w.window.isVisible(), !closed);
+    if (!closed) {
+        w.tick();
+        QCOMPARE(w.remaining(), u"1/59"_s);
+    }
+}
+
+void TestForm1::clockShowsTimeOfDay()
+{
+    MainWindow w;
+    const QRegularExpression shape(u"^([01][0-9]|2[0-3]):[0-5][0-9]:[0-5][0-9]$"_s);
+    QVERIFY(shape.match(w.label(u"Label1"_s)).hasMatch());
+    const QTime before = QTime::currentTime();
+    w.tick();
+    const QTime shown = QTime::fromString(w.label(u"Label1"_s), u"hh:mm:ss"_s);
+    QVERIFY(qAbs(shown.secsTo(before)) <= 1 || qAbs(shown.secsTo(before)) >= 86399);
+    // The whole time fits inside the label in the font actually used.
+    auto* clock = control<QLabel>(w.window, u"Label1"_s);
+    QVERIFY(clock->fontMetrics().horizontalAdvance(clock->text()) <= clock->width());
+    QVERIFY(clock->geometry().right() < 352);
+}
+
+QTEST_MAIN(TestForm1)
+#include "test_form1.moc"

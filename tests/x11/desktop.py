@@ -1,0 +1,120 @@
+# SPDX-License-Identifier: MIT
+"""What the X11 tests need of the desktop: starting the program, finding its windows, reading
+and pressing its controls through the accessibility layer, and cleaning up after it."""
+
+import os
+import signal
+import subprocess
+import time
+import warnings
+
+warnings.filterwarnings("ignore", category=DeprecationWarning)
+
+import pyatspi  # noqa: E402
+
+
+def wait_for(condition, timeout=10.0, interval=0.1, what="condition"):
+    deadline = time.monotonic() + timeout
+    while True:
+        value = condition()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise AssertionError(f"timed out waiting for {what}")
+        time.sleep(interval)
+
+
+def run(*args):
+    return subprocess.run(args, capture_output=True, text=True, timeout=10).stdout
+
+
+class Program:
+    """One started instance of the program, ended when the test is done with it."""
+
+    def __init__(self, path, env=None):
+        self.process = subprocess.Popen([path], env=env or os.environ.copy(),
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    @property
+    def pid(self):
+        return self.process.pid
+
+    def visible_windows(self):
+        out = run("xdotool", "search", "--onlyvisible", "--pid", str(self.pid), "--name", ".")
+        return [int(w) for w in out.split()]
+
+    def accessible(self):
+        desktop = pyatspi.Registry.getDesktop(0)
+        for i in range(desktop.childCount):
+            app = desktop.getChildAtIndex(i)
+            try:
+                if app is not None and app.get_process_id() == self.pid:
+                    return app
+            except Exception:
+                continue
+        return None
+
+    def top_levels(self, role):
+        app = self.accessible()
+        if app is None:
+            return []
+        return [app.getChildAtIndex(i) for i in range(app.childCount)
+                if app.getChildAtIndex(i) is not None
+                and app.getChildAtIndex(i).getRoleName() == role]
+
+    def exited(self):
+        return self.process.poll() is not None
+
+    def end(self):
+        if self.process.poll() is None:
+            self.process.kill()
+        self.process.wait(timeout=10)
+
+
+def find(node, predicate):
+    """The first node below `node` (itself included) that satisfies `predicate`."""
+    if node is None:
+        return None
+    if predicate(node):
+        return node
+    for i in range(node.childCount):
+        found = find(node.getChildAtIndex(i), predicate)
+        if found is not None:
+            return found
+    return None
+
+
+def texts(node):
+    found = []
+    if node is None:
+        return found
+    if node.name:
+        found.append(node.name)
+    for i in range(node.childCount):
+        found += texts(node.getChildAtIndex(i))
+    return found
+
+
+def extents(node):
+    e = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    return e.x, e.y, e.width, e.height
+
+
+def press(node):
+    node.queryAction().doAction(0)
+
+
+def window_geometry(window_id):
+    """Position and size of an X window's client area, on the root window."""
+    out = run("xwininfo", "-id", str(window_id))
+    values = {}
+    for line in out.splitlines():
+        key, _, value = line.strip().partition(":")
+        values[key] = value.strip()
+    return (int(values["Absolute upper-left X"]), int(values["Absolute upper-left Y"]),
+            int(values["Width"]), int(values["Height"]))
+
+
+def kill_hard(program):
+    os.kill(program.pid, signal.SIGKILL)
+    program.process.wait(timeout=10)

@@ -1,0 +1,28 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QObject>
+
+namespace ui {
+
+// Whether a typed character may reach a digits-only box: the ASCII digits, and Enter,
+// Backspace and Escape so that those keys keep working.
+bool digitFilterPasses(char16_t code);
+
+// Swallows every other typed character in the boxes it is installed on. Pasted text and text
+// set from code are left alone, and so are keys that type nothing (arrows, Delete, Tab) and
+// shortcuts such as Ctrl+C.
+class DigitKeyFilter : public QObject
+{
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    // Installs the program's one filter on a box and switches its input method off.
+    static void install(QWidget* box);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
+} // namespace ui

@@ -1,0 +1,28 @@
+// SPDX-License-Identifier: MIT
+#include "japanese_ui.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QLibraryInfo>
+#include <QTranslator>
+
+namespace ui {
+
+void installJapaneseUi(QApplication& app)
+{
+    const QString family = QString::fromUtf16(kFormFontFamily);
+    // IPA P Gothic has the metrics of the family the forms were laid out with.
+    QFont::insertSubstitutions(family,
+                               {QStringLiteral("IPAPGothic"), QStringLiteral("Noto Sans CJK JP"),
+                                QStringLiteral("IPAGothic")});
+    QApplication::setFont(QFont(family, 9));
+
+    auto* translator = new QTranslator(&app);
+    if (translator->load(QStringLiteral("qt_ja"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(translator);
+    else
+        delete translator;
+}
+
+} // namespace ui

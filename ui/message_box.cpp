@@ -1,0 +1,47 @@
+// SPDX-License-Identifier: MIT
+#include "message_box.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace ui {
+
+namespace {
+
+MessageResponder& responder()
+{
+    static MessageResponder instance;
+    return instance;
+}
+
+} // namespace
+
+void setMessageResponder(MessageResponder r)
+{
+    responder() = std::move(r);
+}
+
+int messageBox(QWidget* parent, const QString& text, const QString& title, Buttons buttons,
+               Icon icon)
+{
+    if (const MessageResponder& answer = responder())
+        return answer(MessageRequest{text, title, buttons, icon});
+
+    QString shown = text;
+    shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    QMessageBox box(icon == Icon::Warning ? QMessageBox::Warning : QMessageBox::NoIcon, title,
+                    shown, QMessageBox::NoButton, parent);
+    // The words on the buttons stay Japanese whatever locale the desktop runs in.
+    QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    box.setDefaultButton(ok);
+    if (buttons == Buttons::OkCancel) {
+        QPushButton* cancel = box.addButton(QStringLiteral("キャンセル"), QMessageBox::RejectRole);
+        box.setEscapeButton(cancel);
+    } else {
+        box.setEscapeButton(ok);
+    }
+    box.exec();
+    return box.clickedButton() == ok ? AnswerOk : AnswerCancel;
+}
+
+} // namespace ui

@@ -1,0 +1,17 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QStringView>
+
+#include <optional>
+
+namespace ui {
+
+// Reads a text box's contents as a decimal number: blanks before and after, an optional
+// sign, digits with an optional decimal point, an optional exponent. Full-width digits,
+// signs, point and the ideographic space read as their ASCII forms, because a Japanese user
+// often types with the input method still on. Anything else, an empty text included, and any
+// number a double cannot hold finitely, gives no value.
+std::optional<double> readNumber(QStringView text);
+
+} // namespace ui
