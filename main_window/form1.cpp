@@ -218,7 +218,7 @@ int Form1::timeOnlyClientHeight() const
     int height = 0;
     for (const QLabel* label :
          {ui.Label1, ui.Label3, ui.Label4, ui.Label5, ui.Label6, ui.Label7, ui.Label8})
-        height = std::max(height, label->y() + label->fontMetrics().height());
+        height = std::max(height, label->geometry().bottom() + 1);
     return height;
 }
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "main_window/form1.h"
+#include "support/main_window_fixture.h"
 #include "support/scripted_answers.h"
 #include "ui/japanese_ui.h"
 
@@ -13,51 +13,6 @@
 #include <QTest>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-template <typename T> T* control(QWidget& window, const QString& name)
-{
-    T* found = window.findChild<T*>(name);
-    if (!found)
-        qFatal("no control %s", qPrintable(name));
-    return found;
-}
-
-// The main window with its free-running timer stopped, so that each tick is the test's.
-struct MainWindow
-{
-    MainWindow()
-    {
-        control<QTimer>(window, u"Timer1"_s)->stop();
-        window.show();
-    }
-    void tick(int times = 1)
-    {
-        for (int i = 0; i < times; ++i)
-            QVERIFY(QMetaObject::invokeMethod(&window, "onTimer1Timeout"));
-    }
-    QString remaining() const { return label(u"Label3"_s) + u'/' + label(u"Label5"_s); }
-    QString label(const QString& name) const
-    {
-        return const_cast<Form1&>(window).findChild<QLabel*>(name)->text();
-    }
-    QLineEdit* minutes() { return control<QLineEdit>(window, u"禁煙時間分"_s); }
-    QPushButton* button(const QString& name) { return control<QPushButton>(window, name); }
-    QAction* menu(const QString& name) { return control<QAction>(window, name); }
-    QCheckBox* check(const QString& name) { return control<QCheckBox>(window, name); }
-    bool shows(const QString& name) { return control<QWidget>(window, name)->isVisible(); }
-
-    void start(const QString& text)
-    {
-        minutes()->setText(text);
-        button(u"Command1"_s)->click();
-    }
-
-    Form1 window;
-};
-
-} // namespace
 
 class TestForm1 : public QObject
 {

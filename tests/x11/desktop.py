@@ -40,8 +40,9 @@ class Program:
         return self.process.pid
 
     def visible_windows(self):
+        # xdotool's --pid also matches windows that carry no _NET_WM_PID at all.
         out = run("xdotool", "search", "--onlyvisible", "--pid", str(self.pid), "--name", ".")
-        return [int(w) for w in out.split()]
+        return [int(w) for w in out.split() if window_pid(int(w)) == self.pid]
 
     def accessible(self):
         desktop = pyatspi.Registry.getDesktop(0)
@@ -69,6 +70,12 @@ class Program:
         if self.process.poll() is None:
             self.process.kill()
         self.process.wait(timeout=10)
+
+
+def window_pid(window_id):
+    out = run("xprop", "-id", str(window_id), "_NET_WM_PID")
+    _, _, value = out.partition("=")
+    return int(value) if value.strip().isdigit() else None
 
 
 def find(node, predicate):
@@ -104,9 +111,10 @@ def press(node):
     node.queryAction().doAction(0)
 
 
-def window_geometry(window_id):
-    """Position and size of an X window's client area, on the root window."""
-    out = run("xwininfo", "-id", str(window_id))
+def window_geometry(window_id, *flags):
+    """Position and size of an X window's client area, on the root window; with "-frame",
+    of the window manager's frame around it."""
+    out = run("xwininfo", *flags, "-id", str(window_id))
     values = {}
     for line in out.splitlines():
         key, _, value = line.strip().partition(":")
@@ -118,3 +126,23 @@ def window_geometry(window_id):
 def kill_hard(program):
     os.kill(program.pid, signal.SIGKILL)
     program.process.wait(timeout=10)
+
+
+def net_wm_state(window_id):
+    return run("xprop", "-id", str(window_id), "_NET_WM_STATE")
+
+
+def active_window():
+    out = run("xprop", "-root", "_NET_ACTIVE_WINDOW")
+    return int(out.split()[-1], 16)
+
+
+def menu_item(frame, caption):
+    """The menu bar's item with this caption (not the check box that shares it)."""
+    bar = find(frame, lambda n: n.getRole() == pyatspi.ROLE_MENU_BAR)
+    return find(bar, lambda n: n.name == caption and n.getRole() in (
+        pyatspi.ROLE_MENU_ITEM, pyatspi.ROLE_CHECK_MENU_ITEM))
+
+
+def is_checked(node):
+    return node.getState().contains(pyatspi.STATE_CHECKED)

@@ -1,0 +1,54 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "main_window/form1.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+template <typename T> T* control(QWidget& window, const QString& name)
+{
+    T* found = window.findChild<T*>(name);
+    if (!found)
+        qFatal("no control %s", qPrintable(name));
+    return found;
+}
+
+// The main window with its free-running timer stopped, so that each tick is the test's.
+struct MainWindow
+{
+    MainWindow()
+    {
+        control<QTimer>(window, QStringLiteral("Timer1"))->stop();
+        window.show();
+    }
+    void tick(int times = 1)
+    {
+        for (int i = 0; i < times; ++i)
+            QVERIFY(QMetaObject::invokeMethod(&window, "onTimer1Timeout"));
+    }
+    QString label(const QString& name) { return control<QLabel>(window, name)->text(); }
+    // Minutes and seconds left, as the labels show them: "4/59".
+    QString remaining()
+    {
+        return label(QStringLiteral("Label3")) + u'/' + label(QStringLiteral("Label5"));
+    }
+    QLineEdit* minutes() { return control<QLineEdit>(window, QStringLiteral("禁煙時間分")); }
+    QPushButton* button(const QString& name) { return control<QPushButton>(window, name); }
+    QAction* menu(const QString& name) { return control<QAction>(window, name); }
+    QCheckBox* check(const QString& name) { return control<QCheckBox>(window, name); }
+    bool shows(const QString& name) { return control<QWidget>(window, name)->isVisible(); }
+    int clientHeight() { return window.centralWidget()->height(); }
+
+    void start(const QString& text)
+    {
+        minutes()->setText(text);
+        button(QStringLiteral("Command1"))->click();
+    }
+
+    Form1 window;
+};
