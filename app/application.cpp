@@ -16,6 +16,7 @@ Form1* Application::showMainWindow()
     auto* window = new Form1;
     window->setAttribute(Qt::WA_DeleteOnClose);
     m_mainWindow = window;
+    connect(window, &Form1::costSimulatorRequested, this, [this] { m_costSimulator.show(); });
     ui::centerOnScreen(window);
     window->show();
     return window;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "cost_simulator/cost_simulator.h"
+
 #include <QObject>
 #include <QPointer>
 
@@ -18,6 +20,9 @@ public:
     // Creates the main window, centred on the screen, and shows it.
     Form1* showMainWindow();
 
+    CostSimulator& costSimulator() { return m_costSimulator; }
+
 private:
+    CostSimulator m_costSimulator;
     QPointer<Form1> m_mainWindow;
 };

@@ -3,6 +3,7 @@
 
 #include "minutes_text.h"
 #include "ui/digit_key_filter.h"
+#include "ui/japanese_ui.h"
 #include "ui/message_box.h"
 #include "ui/window_manager.h"
 
@@ -29,11 +30,7 @@ Form1::Form1(QWidget* parent)
     QFont title = ui.Label9->font();
     title.setPointSizeF(15.75);
     ui.Label9->setFont(title);
-    // The substitute font's digits run wider than those the form was laid out with: let the
-    // clock grow to the right, inside the window, rather than cut off its seconds.
-    const int clockWidth = ui.Label1->fontMetrics().horizontalAdvance(QStringLiteral("00:00:00"));
-    ui.Label1->resize(std::clamp(clockWidth + 1, ui.Label1->width(), kClientWidth - ui.Label1->x()),
-                      ui.Label1->height());
+    ui::widenToText(ui.Label1, kClientWidth);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     setClientHeight(kFullClientHeight);
     ui::DigitKeyFilter::install(ui.禁煙時間分);

@@ -5,6 +5,9 @@
 #include <QFont>
 #include <QLibraryInfo>
 #include <QTranslator>
+#include <QWidget>
+
+#include <algorithm>
 
 namespace ui {
 
@@ -23,6 +26,18 @@ void installJapaneseUi(QApplication& app)
         QCoreApplication::installTranslator(translator);
     else
         delete translator;
+}
+
+} // namespace ui
+
+namespace ui {
+
+void widenToText(QWidget* control, int right)
+{
+    const int needed = control->sizeHint().width();
+    const int width =
+        std::clamp(needed, control->width(), std::max(control->width(), right - control->x()));
+    control->resize(width, control->height());
 }
 
 } // namespace ui

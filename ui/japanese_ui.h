@@ -13,3 +13,14 @@ inline constexpr char16_t kFormFontFamily[] = u"ＭＳ Ｐゴシック";
 void installJapaneseUi(QApplication& app);
 
 } // namespace ui
+
+class QWidget;
+
+namespace ui {
+
+// The substitute fonts run wider than the one the forms were laid out with. Widens a control
+// whose caption would be cut off to the width its caption needs, but never past `right`
+// (in its parent's coordinates), and never narrows it.
+void widenToText(QWidget* control, int right);
+
+} // namespace ui

@@ -2,6 +2,7 @@
 #include "window_manager.h"
 
 #include <QApplication>
+#include <QLayout>
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
@@ -58,7 +59,9 @@ void centerOnScreen(QWidget* window)
     const QScreen* screen = window->screen();
     if (!screen)
         return;
-    window->adjustSize();
+    // A window sized by its layout only knows its size once the layout has run.
+    if (QLayout* layout = window->layout())
+        layout->activate();
     const QRect available = screen->availableGeometry();
     window->move(available.center() - window->rect().center());
 }

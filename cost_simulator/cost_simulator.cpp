@@ -1,0 +1,23 @@
+// SPDX-License-Identifier: MIT
+#include "cost_simulator.h"
+
+#include "form3.h"
+#include "ui/window_manager.h"
+
+CostSimulator::~CostSimulator()
+{
+    delete m_window;
+}
+
+Form3* CostSimulator::show()
+{
+    if (!m_window) {
+        m_window = new Form3(m_calculator);
+        m_window->setAttribute(Qt::WA_DeleteOnClose);
+        ui::centerOnScreen(m_window);
+    }
+    m_window->show();
+    m_window->raise();
+    m_window->activateWindow();
+    return m_window;
+}

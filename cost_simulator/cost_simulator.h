@@ -1,0 +1,28 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "cost_calculator.h"
+
+#include <QPointer>
+
+class Form3;
+
+// The one cost simulator of a run. Its window is made anew each time it is opened and
+// destroyed when it is closed; the values its calculations keep stay here for the whole run.
+class CostSimulator
+{
+public:
+    CostSimulator() = default;
+    ~CostSimulator();
+    CostSimulator(const CostSimulator&) = delete;
+    CostSimulator& operator=(const CostSimulator&) = delete;
+
+    // Opens the window, centred, or brings the open one to the front.
+    Form3* show();
+
+    const CostCalculator& calculator() const { return m_calculator; }
+
+private:
+    CostCalculator m_calculator;
+    QPointer<Form3> m_window;
+};

@@ -1,0 +1,275 @@
+// SPDX-License-Identifier: MIT
+// The cost simulator's window, its one instance per run and the values that outlive it.
+#include "app/application.h"
+#include "cost_simulator/cost_simulator.h"
+#include "cost_simulator/form3.h"
+#include "support/main_window_fixture.h"
+#include "support/scripted_answers.h"
+#include "ui/japanese_ui.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QRadioButton>
+#include <QSignalSpy>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QStringList kBoxes{u"Text1"_s, u"Text2"_s, u"Text3"_s, u"Text4"_s,
+                         u"Text7"_s, u"Text8"_s, u"Text9"_s};
+
+QLineEdit* box(QWidget* w, const QString& name)
+{
+    return control<QLineEdit>(*w, name);
+}
+
+QRadioButton* option(QWidget* w, int number)
+{
+    return control<QRadioButton>(*w, u"Option"_s + QString::number(number));
+}
+
+void verifyDesignState(QWidget* w)
+{
+    for (const QString& name : kBoxes)
+        QVERIFY2(box(w, name)->text().isEmpty(), qPrintable(name));
+    for (int i = 1; i <= 16; ++i)
+        QVERIFY2(!option(w, i)->isChecked(), qPrintable(QString::number(i)));
+}
+
+void flushDeletes()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+QList<Form3*> costWindows()
+{
+    QList<Form3*> found;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* form = qobject_cast<Form3*>(w))
+            found.append(form);
+    return found;
+}
+
+} // namespace
+
+class TestCostSimulator : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { ui::installJapaneseUi(*qApp); }
+    void cleanup() { flushDeletes(); }
+    void opensInDesignState();
+    void tabOrder();
+    void keyFilterPerBox_data();
+    void keyFilterPerBox();
+    void groupsAreIndependent();
+    void calculatesIntoResultBoxes();
+    void enterCalculatesNothing();
+    void resultBoxesAreReadOnlyAndBlue();
+    void menuTwiceGivesOneWindow();
+    void reopeningEmptiesBoxesButKeepsValues();
+    void outlivesTheMainWindow();
+};
+
+void TestCostSimulator::opensInDesignState()
+{
+    CostSimulator simulator;
+    Form3* w = simulator.show();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    QCOMPARE(w->windowTitle(), u"たばこ代ｼﾐｭﾚｰｼｮﾝ"_s);
+    QCOMPARE(w->size(), QSize(495, 340));
+    QCOMPARE(QApplication::focusWidget(), box(w, u"Text8"_s));
+    verifyDesignState(w);
+}
+
+void TestCostSimulator::tabOrder()
+{
+    CostSimulator simulator;
+    Form3* w = simulator.show();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    QStringList visited;
+    for (int i = 0; i < 10; ++i) {
+        visited << QApplication::focusWidget()->objectName();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    // Each option group is one stop, entered at its first button in the tab order.
+    QCOMPARE(visited,
+             (QStringList{u"Text8"_s, u"Text7"_s, u"Command1"_s, u"Text1"_s, u"Option8"_s,
+                          u"Option9"_s, u"Text9"_s, u"Command2"_s, u"Text2"_s, u"Text8"_s}));
+}
+
+void TestCostSimulator::keyFilterPerBox_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("target takes digits") << u"Text1"_s << u"500"_s << u"500"_s;
+    QTest::newRow("target refuses a letter") << u"Text1"_s << u"5a0"_s << u"50"_s;
+    QTest::newRow("pack price refuses a minus") << u"Text7"_s << u"-3"_s << u"3"_s;
+    QTest::newRow("count refuses a point") << u"Text8"_s << u"2.5"_s << u"25"_s;
+    QTest::newRow("count refuses full-width") << u"Text8"_s << u"２０"_s << QString();
+    QTest::newRow("per day takes anything") << u"Text2"_s << u"1.5a"_s << u"1.5a"_s;
+    QTest::newRow("days take a minus") << u"Text9"_s << u"-3"_s << u"-3"_s;
+    QTest::newRow("days take full-width") << u"Text9"_s << u"３０"_s << u"３０"_s;
+}
+
+void TestCostSimulator::keyFilterPerBox()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, typed);
+    QFETCH(QString, expected);
+    CostSimulator simulator;
+    QLineEdit* target = box(simulator.show(), name);
+    target->setFocus();
+    for (QChar c : typed)
+        QTest::sendKeyEvent(QTest::Click, target, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    QCOMPARE(target->text(), expected);
+}
+
+void TestCostSimulator::groupsAreIndependent()
+{
+    CostSimulator simulator;
+    Form3* w = simulator.show();
+    option(w, 3)->click();
+    option(w, 12)->click();
+    QVERIFY(option(w, 3)->isChecked());
+    QVERIFY(option(w, 12)->isChecked());
+    option(w, 5)->click();
+    QVERIFY(!option(w, 3)->isChecked());
+    QVERIFY(option(w, 12)->isChecked());
+    option(w, 16)->click();
+    QVERIFY(!option(w, 12)->isChecked());
+    QVERIFY(option(w, 5)->isChecked());
+}
+
+void TestCostSimulator::calculatesIntoResultBoxes()
+{
+    CostSimulator simulator;
+    Form3* w = simulator.show();
+    ScriptedAnswers user;
+    control<QPushButton>(*w, u"Command2"_s)->click();
+    QCOMPARE(user.texts(), (QStringList{u"たばこの単価が選択されていません"_s,
+                                        u"期間が単価が選択されていません"_s,
+                                        u"1日の喫煙本数が入力されていません"_s}));
+    for (const ui::MessageRequest& shown : user.shown) {
+        QCOMPARE(shown.title, u"確認"_s);
+        QCOMPARE(shown.buttons, ui::Buttons::Ok);
+        QCOMPARE(shown.icon, ui::Icon::None);
+    }
+
+    user.shown.clear();
+    option(w, 1)->click();
+    option(w, 9)->click();
+    box(w, u"Text2"_s)->setText(u"2"_s);
+    control<QPushButton>(*w, u"Command2"_s)->click();
+    QCOMPARE(box(w, u"Text4"_s)->text(), u"750"_s);
+    box(w, u"Text1"_s)->setText(u"500"_s);
+    control<QPushButton>(*w, u"Command1"_s)->click();
+    QCOMPARE(box(w, u"Text3"_s)->text(), u"1"_s);
+    QVERIFY(user.shown.isEmpty());
+}
+
+void TestCostSimulator::enterCalculatesNothing()
+{
+    CostSimulator simulator;
+    Form3* w = simulator.show();
+    option(w, 1)->click();
+    option(w, 9)->click();
+    box(w, u"Text2"_s)->setText(u"2"_s);
+    box(w, u"Text1"_s)->setText(u"500"_s);
+    ScriptedAnswers user;
+    for (const QString& name : {u"Text1"_s, u"Text2"_s, u"Text7"_s, u"Text8"_s, u"Text9"_s}) {
+        box(w, name)->setFocus();
+        QTest::keyClick(box(w, name), Qt::Key_Return);
+        QTest::keyClick(box(w, name), Qt::Key_Enter);
+        QTest::keyClick(box(w, name), Qt::Key_Escape);
+    }
+    QVERIFY(w->isVisible());
+    QCOMPARE(box(w, u"Text4"_s)->text(), QString());
+    QCOMPARE(box(w, u"Text3"_s)->text(), QString());
+    QVERIFY(user.shown.isEmpty());
+}
+
+void TestCostSimulator::resultBoxesAreReadOnlyAndBlue()
+{
+    CostSimulator simulator;
+    Form3* w = simulator.show();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    for (const QString& name : {u"Text3"_s, u"Text4"_s}) {
+        QLineEdit* result = box(w, name);
+        QVERIFY(!result->isEnabled());
+        QTest::mouseClick(result, Qt::LeftButton);
+        QTest::keyClicks(result, u"9"_s);
+        QCOMPARE(QApplication::focusWidget(), box(w, u"Text8"_s));
+        QCOMPARE(result->text(), QString());
+        QCOMPARE(result->palette().color(QPalette::Disabled, QPalette::Text), QColor(0, 0, 255));
+    }
+    // Tab never lands on them either.
+    for (int i = 0; i < 30; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY(QApplication::focusWidget() != box(w, u"Text3"_s));
+        QVERIFY(QApplication::focusWidget() != box(w, u"Text4"_s));
+    }
+}
+
+void TestCostSimulator::menuTwiceGivesOneWindow()
+{
+    Application soravel;
+    Form1* main = soravel.showMainWindow();
+    control<QAction>(*main, u"menucost"_s)->trigger();
+    control<QAction>(*main, u"menucost"_s)->trigger();
+    QCOMPARE(costWindows().size(), 1);
+}
+
+void TestCostSimulator::reopeningEmptiesBoxesButKeepsValues()
+{
+    CostSimulator simulator;
+    QPointer<Form3> w = simulator.show();
+    option(w, 1)->click();
+    option(w, 9)->click();
+    box(w, u"Text2"_s)->setText(u"2"_s);
+    box(w, u"Text7"_s)->setText(u"300"_s);
+    control<QPushButton>(*w, u"Command2"_s)->click();
+    QCOMPARE(box(w, u"Text4"_s)->text(), u"750"_s);
+
+    w->close();
+    flushDeletes();
+    QVERIFY(w.isNull());
+    QCOMPARE(simulator.calculator().unitPrice, 12.5);
+
+    Form3* again = simulator.show();
+    verifyDesignState(again);
+    ScriptedAnswers user;
+    box(again, u"Text2"_s)->setText(u"4"_s);
+    control<QPushButton>(*again, u"Command2"_s)->click();
+    QCOMPARE(user.texts(), (QStringList{u"たばこの単価が選択されていません"_s,
+                                        u"期間が単価が選択されていません"_s}));
+    QCOMPARE(box(again, u"Text4"_s)->text(), u"1,500"_s);
+}
+
+void TestCostSimulator::outlivesTheMainWindow()
+{
+    // The run ends from the event loop, so this test runs one.
+    Application soravel;
+    QPointer<Form1> main = soravel.showMainWindow();
+    control<QAction>(*main, u"menucost"_s)->trigger();
+    QPointer<Form3> cost = costWindows().value(0);
+    QVERIFY(cost);
+
+    QSignalSpy lastClosed(qApp, &QGuiApplication::lastWindowClosed);
+    bool runningAfterMainClosed = false;
+    QTimer::singleShot(0, main, [&] { main->close(); });
+    QTimer::singleShot(100, cost, [&] {
+        runningAfterMainClosed = main.isNull() && cost->isVisible() && lastClosed.isEmpty();
+        cost->close();
+    });
+    QTimer::singleShot(10000, qApp, &QCoreApplication::quit); // never hang the suite
+    QApplication::exec();
+
+    QVERIFY(runningAfterMainClosed);
+    QCOMPARE(lastClosed.size(), 1);
+}
+
+QTEST_MAIN(TestCostSimulator)
+#include "test_cost_simulator.moc"
