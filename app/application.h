@@ -7,6 +7,8 @@
 #include <QPointer>
 
 class Form1;
+class frmAbout;
+class QWidget;
 
 // The windows of one run of the program and what ties them together. The main window opens
 // the others; they do not close with it, and the run ends when the last window has closed.
@@ -22,7 +24,11 @@ public:
 
     CostSimulator& costSimulator() { return m_costSimulator; }
 
+    // Opens the version dialog beside the main window, or brings the open one forward.
+    frmAbout* showVersionDialog(QWidget* mainWindow);
+
 private:
     CostSimulator m_costSimulator;
     QPointer<Form1> m_mainWindow;
+    QPointer<frmAbout> m_versionDialog;
 };

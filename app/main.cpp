@@ -5,6 +5,7 @@
 #include "ui/message_box.h"
 
 #include <QApplication>
+#include <QIcon>
 
 namespace {
 
@@ -29,6 +30,10 @@ int main(int argc, char* argv[])
     QCoreApplication::setApplicationVersion(QStringLiteral(SORAVEL_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral("soravel"));
     ui::installJapaneseUi(app);
+    QIcon icon;
+    for (int size : {32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/assets/icons/soravel-%1.png").arg(size));
+    QApplication::setWindowIcon(icon);
 
     SingleInstance instance;
     if (!instance.acquire()) {

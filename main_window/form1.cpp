@@ -2,9 +2,11 @@
 #include "form1.h"
 
 #include "minutes_text.h"
+#include "ui/desktop_notification.h"
 #include "ui/digit_key_filter.h"
 #include "ui/japanese_ui.h"
 #include "ui/message_box.h"
+#include "ui/pictures.h"
 #include "ui/window_manager.h"
 
 #include <QLayout>
@@ -30,6 +32,8 @@ Form1::Form1(QWidget* parent)
     QFont title = ui.Label9->font();
     title.setPointSizeF(15.75);
     ui.Label9->setFont(title);
+    ui::showPicture(ui.喫煙マーク, ui::Picture::SmokingMark);
+    ui::showPicture(ui.禁煙マーク, ui::Picture::NoSmokingMark);
     ui::widenToText(ui.Label1, kClientWidth);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     setClientHeight(kFullClientHeight);
@@ -76,6 +80,7 @@ void Form1::onTimer1Timeout()
         ui::activate(this);
         countdownState = 2;
         ui::beep();
+        ui::notifyTimeUp(QStringLiteral("SORAVEL"), QStringLiteral("禁煙時間が終了しました。"));
         ui.喫煙マーク->setVisible(true);
         ui.禁煙マーク->setVisible(false);
         ui.Command1->setEnabled(true);
