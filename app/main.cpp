@@ -28,7 +28,7 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("soravel"));
     QCoreApplication::setApplicationVersion(QStringLiteral(SORAVEL_VERSION));
-    QGuiApplication::setDesktopFileName(QStringLiteral("soravel"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.soravel.Soravel"));
     ui::installJapaneseUi(app);
     QIcon icon;
     for (int size : {32, 48, 64, 128, 256})

@@ -23,7 +23,7 @@ void notifyTimeUp(const QString& summary, const QString& body)
         QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("Notify"));
     const QVariantMap hints{
         {QStringLiteral("sound-name"), QStringLiteral("alarm-clock-elapsed")},
-        {QStringLiteral("desktop-entry"), QStringLiteral("soravel")},
+        {QStringLiteral("desktop-entry"), QStringLiteral("org.soravel.Soravel")},
         {QStringLiteral("urgency"), QVariant::fromValue<uchar>(1)},
     };
     call << QStringLiteral("SORAVEL") << 0u << QStringLiteral("soravel") << summary << body

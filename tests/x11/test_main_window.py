@@ -1,14 +1,18 @@
 # SPDX-License-Identifier: MIT
 """The main window and the single-instance rule on a real X server under openbox."""
 
+import os
 import sys
 import unittest
 
 import pyatspi
 
-from desktop import Program, extents, find, kill_hard, press, texts, wait_for, window_geometry
+from desktop import (Program, extents, find, kill_hard, press, run, texts, wait_for,
+                     window_geometry)
 
 PROGRAM = sys.argv.pop(1)
+DESKTOP_ENTRY = os.path.join(os.path.dirname(__file__), "..", "..", "app", "desktop",
+                             "org.soravel.Soravel.desktop")
 
 
 def main_frame(program):
@@ -45,6 +49,16 @@ class MainWindowTest(unittest.TestCase):
         self.assertEqual((width, height), (352, 161 + bar_h))
         self.assertEqual([menu_bar.getChildAtIndex(i).name for i in range(menu_bar.childCount)],
                          ["ﾌｧｲﾙ", "表示", "ﾂｰﾙ", "ﾍﾙﾌﾟ"])
+
+    def test_window_class_and_icon_match_the_desktop_entry(self):
+        program = self.start()
+        window = wait_for(program.visible_windows, what="a mapped window")[0]
+        with open(DESKTOP_ENTRY, encoding="utf-8") as entry:
+            wm_class = [line.split("=", 1)[1].strip() for line in entry
+                        if line.startswith("StartupWMClass=")][0]
+        self.assertIn(f'"{wm_class}"', run("xprop", "-id", str(window), "WM_CLASS"))
+        icon = run("xprop", "-id", str(window), "-notype", "_NET_WM_ICON")
+        self.assertIn("Icon (32 x 32)", icon)
 
     def test_second_start_is_refused_and_ends_on_ok(self):
         first = self.start()

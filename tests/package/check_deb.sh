@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# Builds the .deb with CPack and checks its contents and its dependencies.
+set -euo pipefail
+build=$1
+out=$(mktemp -d)
+trap 'rm -rf "$out"' EXIT
+cpack --config "$build/CPackConfig.cmake" -B "$out" >/dev/null
+deb=$(ls "$out"/soravel_*.deb)
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+contents=$(dpkg-deb -c "$deb" | awk '{print $6}')
+for path in ./usr/bin/soravel \
+            ./usr/share/applications/org.soravel.Soravel.desktop \
+            ./usr/share/metainfo/org.soravel.Soravel.metainfo.xml \
+            ./usr/share/icons/hicolor/32x32/apps/soravel.png \
+            ./usr/share/icons/hicolor/256x256/apps/soravel.png \
+            ./usr/share/icons/hicolor/scalable/apps/soravel.svg \
+            ./usr/share/doc/soravel/copyright; do
+    grep -qxF "$path" <<<"$contents" || fail "missing $path"
+done
+# Nothing of the build or the tests slips in.
+if grep -E 'test_|draw_assets|\.a$|/include/' <<<"$contents"; then fail "stray files"; fi
+
+depends=$(dpkg-deb -f "$deb" Depends)
+for package in libqt6widgets6 libqt6gui6 libqt6core6 libqt6dbus6 qt6-qpa-plugins \
+               fonts-ipafont-gothic qt6-translations-l10n; do
+    grep -q "\b$package\b" <<<"$depends" || fail "Depends lacks $package: $depends"
+done
+[ "$(dpkg-deb -f "$deb" Package)" = soravel ] || fail "package name"
+[ "$(dpkg-deb -f "$deb" Version)" = 1.0.0 ] || fail "version"
+echo "deb package: 1 passed, 0 failed"
