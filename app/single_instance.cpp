@@ -2,6 +2,7 @@
 #include "single_instance.h"
 
 #include <QDir>
+#include <QFile>
 #include <QStandardPaths>
 
 namespace {
@@ -16,7 +17,7 @@ QString lockPath()
 
 } // namespace
 
-SingleInstance::SingleInstance() : m_lock(lockPath())
+SingleInstance::SingleInstance() : m_path(lockPath()), m_lock(m_path)
 {
     // Never stale by age: only a dead owner frees the lock.
     m_lock.setStaleLockTime(0);
@@ -24,7 +25,10 @@ SingleInstance::SingleInstance() : m_lock(lockPath())
 
 bool SingleInstance::acquire()
 {
-    if (m_lock.tryLock(0))
+    if (m_lock.tryLock(0)) {
+        // The lock names this process and machine: nobody else's business.
+        QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner);
         return true;
+    }
     return m_lock.error() != QLockFile::LockFailedError;
 }

@@ -16,5 +16,6 @@ public:
     bool acquire();
 
 private:
+    QString m_path;
     QLockFile m_lock;
 };
