@@ -53,10 +53,15 @@ class TestHostileInput : public QObject
     Q_OBJECT
 private slots:
     void initTestCase() { ui::installJapaneseUi(*qApp); }
+    void cleanupTestCase() { m_simulator.reset(); }
     void minutesBox_data();
     void minutesBox();
     void costWindow_data();
     void costWindow();
+
+private:
+    // One run's worth of kept values across all rows, freed while the application lives.
+    std::unique_ptr<CostSimulator> m_simulator = std::make_unique<CostSimulator>();
 };
 
 void TestHostileInput::minutesBox_data()
@@ -101,8 +106,7 @@ void TestHostileInput::costWindow()
     QFETCH(QString, text);
     QFETCH(int, price);
     QFETCH(int, period);
-    static CostSimulator simulator; // one run's worth of kept values across all rows
-    Form3* w = simulator.show();
+    Form3* w = m_simulator->show();
     for (int option : {price, period})
         if (option)
             control<QRadioButton>(*w, u"Option"_s + QString::number(option))->setChecked(true);
