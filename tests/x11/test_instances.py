@@ -11,7 +11,7 @@ import unittest
 
 import pyatspi
 
-from desktop import Program, find, kill_hard, menu_item, press, wait_for
+from desktop import Program, find, kill_hard, menu_item, press, texts, wait_for
 
 PROGRAM = sys.argv.pop(1)
 NETWORK_TABLES = ("tcp", "tcp6", "udp", "udp6", "raw", "raw6", "udplite", "udplite6")
@@ -79,16 +79,14 @@ class InstancesTest(unittest.TestCase):
 
         def settled():
             mains = [p for p in programs if p.top_levels("frame")]
-            refused = [p for p in programs if self.refusal(p)]
+            refused = {p: self.refusal(p) for p in programs if p not in mains}
+            refused = {p: box for p, box in refused.items() if box is not None}
             return (mains, refused) if len(mains) + len(refused) == 20 else None
         mains, refused = wait_for(settled, timeout=90, interval=0.5, what="every start")
         self.assertEqual(len(mains), 1)
         self.assertEqual(len(refused), 19)
-        for program in refused:
-            box = self.refusal(program)
-            self.assertIn("２重起動はできません",
-                          [box.getChildAtIndex(i).name for i in range(box.childCount)]
-                          + [box.name, box.description])
+        for box in refused.values():
+            self.assertIn("２重起動はできません", texts(box))
             press(find(box, lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON))
         for program in refused:
             self.assertEqual(program.process.wait(timeout=20), 0)
