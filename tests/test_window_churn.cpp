@@ -58,6 +58,13 @@ void TestWindowChurn::openAndCloseFiveHundredTimes()
     for (QWidget* w : QApplication::topLevelWidgets())
         left += qobject_cast<Form3*>(w) || qobject_cast<frmAbout*>(w);
     QCOMPARE(left, 0);
+#if defined(__SANITIZE_ADDRESS__)
+    // AddressSanitizer holds freed memory back on purpose, so resident size says nothing
+    // here; its leak checker judges this build when the test ends.
+    Q_UNUSED(before);
+    Q_UNUSED(after);
+    return;
+#endif
     QVERIFY(before > 0);
     // A leaked window costs tens of KiB; 500 of them would be megabytes.
     QVERIFY2(after - before < 2048,
