@@ -1,0 +1,102 @@
+// SPDX-License-Identifier: MIT
+// Both cost calculations from arbitrary texts in every box and every choice of options,
+// one input after another on the same kept values, as in one long run of the window.
+#include "cost_simulator/cost_calculator.h"
+
+#include <QRegularExpression>
+#include <QString>
+
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+struct Fields
+{
+    double cigarettesPerDay, unitPrice, periodDays, affordablePerDay, targetAmount;
+    bool operator==(const Fields&) const = default;
+};
+
+Fields fieldsOf(const CostCalculator& c)
+{
+    return {c.cigarettesPerDay, c.unitPrice, c.periodDays, c.affordablePerDay, c.targetAmount};
+}
+
+bool isStep(const QString& message)
+{
+    static const QStringList steps{
+        QStringLiteral("たばこの単価が選択されていません"),
+        QStringLiteral("たばこの単価、本数に入力漏れがあります"),
+        QStringLiteral("たばこの本数に0は指定できません"),
+        QStringLiteral("期間が単価が選択されていません"),
+        QStringLiteral("期間が入力されていません。"),
+    };
+    return steps.contains(message);
+}
+
+// Removes the group separators and reads the number back; the empty text is 0.
+double amountValue(const QString& shown)
+{
+    QString digits = shown;
+    digits.remove(u',');
+    return digits.isEmpty() ? 0 : digits.toDouble();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static CostCalculator calculator;
+    static const QRegularExpression amount(QStringLiteral("^(-?[1-9][0-9]{0,2}(,[0-9]{3})*)?$"));
+    static const QRegularExpression whole(QStringLiteral("^(0|-?[1-9][0-9]*)$"));
+    if (size < 3)
+        return 0;
+
+    CostInputs in;
+    in.priceOption = data[0] % 9;
+    in.periodOption = data[1] % 9 == 0 ? 0 : 8 + data[1] % 9;
+    const bool reverse = data[2] & 1;
+    const QStringList texts =
+        QString::fromUtf8(reinterpret_cast<const char*>(data + 3), qsizetype(size - 3))
+            .split(u'\n');
+    in.customYen = texts.value(0);
+    in.customCount = texts.value(1);
+    in.customDays = texts.value(2);
+    const QString own = texts.value(3);
+
+    const Fields before = fieldsOf(calculator);
+    const CalculationOutcome outcome =
+        reverse ? calculator.reverseCalculation(in, own) : calculator.periodCost(in, own);
+    const Fields after = fieldsOf(calculator);
+    for (double field : {after.cigarettesPerDay, after.unitPrice, after.periodDays,
+                         after.affordablePerDay, after.targetAmount})
+        if (!std::isfinite(field))
+            std::abort();
+
+    if (!outcome.result) {
+        // Stopped: on a text it could not read or a result too large, nothing changed.
+        const bool fault = !outcome.messages.isEmpty() && !isStep(outcome.messages.last()) &&
+                           !outcome.messages.last().contains(QStringLiteral("入力されていません"));
+        if (fault && after != before)
+            std::abort();
+        return 0;
+    }
+    for (const QString& message : outcome.messages)
+        if (!isStep(message))
+            std::abort();
+    if (reverse) {
+        if (!whole.match(*outcome.result).hasMatch())
+            std::abort();
+        if (after.affordablePerDay != (after.targetAmount / after.periodDays) / after.unitPrice)
+            std::abort();
+        if (outcome.result->toDouble() != std::floor(after.affordablePerDay))
+            std::abort();
+    } else {
+        if (!amount.match(*outcome.result).hasMatch())
+            std::abort();
+        const double cost = (after.unitPrice * after.cigarettesPerDay) * after.periodDays;
+        if (amountValue(*outcome.result) != std::round(cost))
+            std::abort();
+    }
+    return 0;
+}

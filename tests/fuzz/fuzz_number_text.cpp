@@ -1,0 +1,29 @@
+// SPDX-License-Identifier: MIT
+// Reading a box's text as a number, and the minutes box's check, on arbitrary text.
+#include "main_window/minutes_text.h"
+#include "ui/number_text.h"
+
+#include <QString>
+
+#include <cmath>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
+    const std::optional<double> number = ui::readNumber(text);
+    if (number && !std::isfinite(*number))
+        std::abort();
+    // Blanks around a number never change what it reads as.
+    const std::optional<double> padded = ui::readNumber(u' ' + text + QStringLiteral("  "));
+    if (padded.has_value() != number.has_value() || (number && *padded != *number))
+        std::abort();
+
+    const std::optional<qint16> minutes = readAbstinenceMinutes(text);
+    const bool inRange = number && *number >= 1 && *number <= 999;
+    if (minutes.has_value() != inRange)
+        std::abort();
+    if (minutes && (*minutes < 1 || *minutes > 999 || *minutes != std::nearbyint(*number)))
+        std::abort();
+    return 0;
+}
