@@ -30,9 +30,11 @@ int main(int argc, char* argv[])
     QCoreApplication::setApplicationVersion(QStringLiteral(SORAVEL_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral("org.soravel.Soravel"));
     ui::installJapaneseUi(app);
-    QIcon icon;
-    for (int size : {32, 48, 64, 128, 256})
-        icon.addFile(QStringLiteral(":/assets/icons/soravel-%1.png").arg(size));
+    // The program icon for every window; the double-size drawing only where the screen needs
+    // it, since QIcon decodes each file it is given at once.
+    QIcon icon(QStringLiteral(":/assets/soravel.ico"));
+    if (app.devicePixelRatio() > 1)
+        icon.addFile(QStringLiteral(":/assets/icons/soravel-64.png"));
     QApplication::setWindowIcon(icon);
 
     SingleInstance instance;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 #
-# Installs the Debian packages that building (and, with "test", testing) SORAVEL needs and
+# Installs the Debian packages that building (and, with "test" or "bench", testing or
+# benchmarking) SORAVEL needs and
 # that the machine lacks. Uses sudo when not run as root.
 set -euo pipefail
 
@@ -11,8 +12,11 @@ test=(xvfb openbox xdotool x11-utils dbus-x11 dbus-daemon dbus-bin at-spi2-core 
       dunst desktop-file-utils appstream dpkg-dev file devscripts
       clang libclang-rt-14-dev)
 
+bench=(python3-xlib)
+
 wanted=("${build[@]}")
 [ "${1:-}" = test ] && wanted+=("${test[@]}")
+[ "${1:-}" = bench ] && wanted+=("${bench[@]}")
 
 missing=()
 for package in "${wanted[@]}"; do

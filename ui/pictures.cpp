@@ -1,19 +1,23 @@
 // SPDX-License-Identifier: MIT
 #include "pictures.h"
 
-#include <QIcon>
 #include <QLabel>
+#include <QPixmap>
 
 namespace ui {
 
 void showPicture(QLabel* box, Picture picture)
 {
-    // QIcon picks up the @2x file beside the named one by itself. One icon per picture for
-    // the whole run: each new QIcon would fill the pixmap cache under fresh keys.
-    static const QIcon smoking(QStringLiteral(":/assets/smoking.gif"));
-    static const QIcon noSmoking(QStringLiteral(":/assets/no_smoking.gif"));
-    const QIcon& icon = picture == Picture::SmokingMark ? smoking : noSmoking;
-    box->setPixmap(icon.pixmap(QSize(44, 44), box->devicePixelRatioF()));
+    const QString base = picture == Picture::SmokingMark ? QStringLiteral(":/assets/smoking")
+                                                         : QStringLiteral(":/assets/no_smoking");
+    // Only the drawing the screen needs is decoded; QPixmap keeps it cached by its path, so a
+    // window opened again costs nothing.
+    QPixmap pixmap;
+    if (box->devicePixelRatioF() > 1 && pixmap.load(base + QStringLiteral("@2x.gif")))
+        pixmap.setDevicePixelRatio(2);
+    else
+        pixmap.load(base + QStringLiteral(".gif"));
+    box->setPixmap(pixmap);
     box->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 }
 

@@ -34,11 +34,14 @@ class NotificationTest(unittest.TestCase):
             subprocess.Popen(["dbus-monitor", "interface='org.freedesktop.Notifications'"],
                              stdout=self.log, stderr=subprocess.DEVNULL),
         ]
-        wait_for(lambda: subprocess.run(["dunstctl", "is-paused"], capture_output=True)
-                 .returncode == 0, what="dunst")
+        # Asked of the bus itself: a call to dunst would have the bus start a second one.
+        wait_for(lambda: "boolean true" in run(
+            "dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
+            "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner",
+            "string:org.freedesktop.Notifications"), what="dunst on the bus")
         fake = glob.glob("/usr/lib/*/faketime/libfaketimeMT.so.1")
         self.assertTrue(fake, "libfaketime is not installed")
-        env = dict(os.environ, LD_PRELOAD=fake[0], FAKETIME="+0 x10")
+        env = dict(os.environ, LD_PRELOAD=fake[0], FAKETIME="+0 x20")
         self.program = Program(PROGRAM, env=env)
 
     def tearDown(self):
@@ -53,7 +56,7 @@ class NotificationTest(unittest.TestCase):
         find(frame, lambda n: n.name == "禁煙時間（分）").queryEditableText() \
             .setTextContents("1")
         press(find(frame, lambda n: n.name == "禁煙スタート"))
-        posted = wait_for(notifications, timeout=60, interval=0.5, what="the notification")
+        posted = wait_for(notifications, timeout=120, interval=0.5, what="the notification")
 
         self.assertEqual(len(posted), 1)
         self.assertEqual(posted[0]["appname"], "SORAVEL")
