@@ -102,18 +102,32 @@ bool periodStep(const CostInputs& in, double& periodDays, QStringList& messages)
 
 } // namespace
 
+std::optional<CostCalculator::StepValues> CostCalculator::openingSteps(const CostInputs& inputs,
+                                                                       QStringList& messages) const
+{
+    StepValues values{unitPrice, periodDays};
+    if (!priceStep(inputs, values.unitPrice, messages) ||
+        !periodStep(inputs, values.periodDays, messages))
+        return std::nullopt;
+    return values;
+}
+
+void CostCalculator::keep(const StepValues& values)
+{
+    unitPrice = values.unitPrice;
+    periodDays = values.periodDays;
+}
+
 CalculationOutcome CostCalculator::periodCost(const CostInputs& inputs, const QString& perDayText)
 {
     CalculationOutcome outcome;
-    double price = unitPrice;
-    double days = periodDays;
-    if (!priceStep(inputs, price, outcome.messages) || !periodStep(inputs, days, outcome.messages))
+    const std::optional<StepValues> steps = openingSteps(inputs, outcome.messages);
+    if (!steps)
         return outcome;
 
     if (perDayText.isEmpty()) {
         outcome.messages << u"1日の喫煙本数が入力されていません"_s;
-        unitPrice = price;
-        periodDays = days;
+        keep(*steps);
         return outcome;
     }
     const std::optional<double> perDay = ui::readNumber(perDayText);
@@ -121,14 +135,13 @@ CalculationOutcome CostCalculator::periodCost(const CostInputs& inputs, const QS
         outcome.messages << u"1日の喫煙本数を数値で入力してください"_s;
         return outcome;
     }
-    const double cost = (price * *perDay) * days;
+    const double cost = (steps->unitPrice * *perDay) * steps->periodDays;
     if (tooLarge(cost)) {
         outcome.messages << kTooLarge;
         return outcome;
     }
 
-    unitPrice = price;
-    periodDays = days;
+    keep(*steps);
     cigarettesPerDay = *perDay;
     outcome.result = formatAmount(cost);
     return outcome;
@@ -138,21 +151,18 @@ CalculationOutcome CostCalculator::reverseCalculation(const CostInputs& inputs,
                                                       const QString& targetText)
 {
     CalculationOutcome outcome;
-    double price = unitPrice;
-    double days = periodDays;
-    if (!priceStep(inputs, price, outcome.messages) || !periodStep(inputs, days, outcome.messages))
+    const std::optional<StepValues> steps = openingSteps(inputs, outcome.messages);
+    if (!steps)
         return outcome;
 
     if (targetText.isEmpty()) {
         outcome.messages << u"目標金額が入力されていません"_s;
-        unitPrice = price;
-        periodDays = days;
+        keep(*steps);
         return outcome;
     }
     // Without a price or a period there is nothing to divide by: no result, and no message.
-    if (price == 0 || days == 0) {
-        unitPrice = price;
-        periodDays = days;
+    if (steps->unitPrice == 0 || steps->periodDays == 0) {
+        keep(*steps);
         return outcome;
     }
     const std::optional<double> target = ui::readNumber(targetText);
@@ -160,14 +170,13 @@ CalculationOutcome CostCalculator::reverseCalculation(const CostInputs& inputs,
         outcome.messages << u"目標金額を数値で入力してください"_s;
         return outcome;
     }
-    const double perDay = (*target / days) / price;
+    const double perDay = (*target / steps->periodDays) / steps->unitPrice;
     if (tooLarge(std::floor(perDay))) {
         outcome.messages << kTooLarge;
         return outcome;
     }
 
-    unitPrice = price;
-    periodDays = days;
+    keep(*steps);
     targetAmount = *target;
     affordablePerDay = perDay;
     outcome.result = floorText(perDay);

@@ -45,6 +45,17 @@ public:
     double periodDays = 0;
     double affordablePerDay = 0;
     double targetAmount = 0;
+
+private:
+    struct StepValues
+    {
+        double unitPrice;
+        double periodDays;
+    };
+    // The price and period steps on copies of the kept values; nothing when a text could not
+    // be read, which ends the calculation with nothing kept.
+    std::optional<StepValues> openingSteps(const CostInputs& inputs, QStringList& messages) const;
+    void keep(const StepValues& values);
 };
 
 // An amount in the "###,###,###" pattern: rounded to a whole number (halves away from zero),

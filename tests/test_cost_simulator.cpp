@@ -42,15 +42,6 @@ void flushDeletes()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-QList<Form3*> costWindows()
-{
-    QList<Form3*> found;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* form = qobject_cast<Form3*>(w))
-            found.append(form);
-    return found;
-}
-
 } // namespace
 
 class TestCostSimulator : public QObject
@@ -219,7 +210,7 @@ void TestCostSimulator::menuTwiceGivesOneWindow()
     Form1* main = soravel.showMainWindow();
     control<QAction>(*main, u"menucost"_s)->trigger();
     control<QAction>(*main, u"menucost"_s)->trigger();
-    QCOMPARE(costWindows().size(), 1);
+    QCOMPARE(openWindows<Form3>().size(), 1);
 }
 
 void TestCostSimulator::reopeningEmptiesBoxesButKeepsValues()
@@ -254,7 +245,7 @@ void TestCostSimulator::outlivesTheMainWindow()
     Application soravel;
     QPointer<Form1> main = soravel.showMainWindow();
     control<QAction>(*main, u"menucost"_s)->trigger();
-    QPointer<Form3> cost = costWindows().value(0);
+    QPointer<Form3> cost = openWindows<Form3>().value(0);
     QVERIFY(cost);
 
     QSignalSpy lastClosed(qApp, &QGuiApplication::lastWindowClosed);

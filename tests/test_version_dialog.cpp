@@ -15,15 +15,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QList<frmAbout*> versionDialogs()
-{
-    QList<frmAbout*> found;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* dialog = qobject_cast<frmAbout*>(w); dialog && dialog->isVisible())
-            found.append(dialog);
-    return found;
-}
-
 bool hasJapanese(const QString& text)
 {
     for (QChar c : text)
@@ -108,8 +99,8 @@ void TestVersionDialog::menuTwiceGivesOneDialog()
     Form1* main = soravel.showMainWindow();
     control<QAction>(*main, u"menuver"_s)->trigger();
     control<QAction>(*main, u"menuver"_s)->trigger();
-    QCOMPARE(versionDialogs().size(), 1);
-    QVERIFY(!versionDialogs()[0]->isModal());
+    QCOMPARE(openWindows<frmAbout>().size(), 1);
+    QVERIFY(!openWindows<frmAbout>()[0]->isModal());
 }
 
 void TestVersionDialog::countdownRunsWhileOpen()

@@ -4,6 +4,7 @@
 #include "main_window/form1.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,6 +16,16 @@ template <typename T> T* control(QWidget& window, const QString& name)
     T* found = window.findChild<T*>(name);
     if (!found)
         qFatal("no control %s", qPrintable(name));
+    return found;
+}
+
+// The program's open top-level windows of one kind.
+template <typename T> QList<T*> openWindows()
+{
+    QList<T*> found;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* window = qobject_cast<T*>(w); window && window->isVisible())
+            found.append(window);
     return found;
 }
 

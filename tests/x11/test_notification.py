@@ -3,8 +3,8 @@
 server (dunst) on the test's own session bus, with the clock sped up by libfaketime."""
 
 import glob
-import json
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -17,19 +17,30 @@ from desktop import Program, find, press, run, wait_for
 PROGRAM = sys.argv.pop(1)
 
 
-def notifications():
-    out = run("dunstctl", "history")
-    if not out.strip():
-        return []
-    return [{key: value["data"] for key, value in entry.items()}
-            for entry in json.loads(out)["data"][0]]
+def held_by_dunst():
+    """Notifications dunst holds: on screen, waiting, or closed into its history."""
+    return sum(int(run("dunstctl", "count", kind).strip() or 0)
+               for kind in ("displayed", "waiting", "history"))
+
+
+def notify_calls(log):
+    """The arguments of each Notify call that dbus-monitor saw, as lines."""
+    log.flush()
+    with open(log.name, encoding="utf-8") as seen:
+        text = seen.read()
+    calls = []
+    for block in text.split("method call")[1:]:
+        if "member=Notify" in block.splitlines()[0]:
+            calls.append([line.strip() for line in block.splitlines()[1:]])
+    return calls
 
 
 class NotificationTest(unittest.TestCase):
     def setUp(self):
         self.log = tempfile.NamedTemporaryFile(mode="w+", suffix=".log")
+        self.config = tempfile.NamedTemporaryFile(mode="w", suffix=".dunstrc")
         self.helpers = [
-            subprocess.Popen(["dunst", "-config", "/dev/null"],
+            subprocess.Popen(["dunst", "-config", self.config.name],
                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL),
             subprocess.Popen(["dbus-monitor", "interface='org.freedesktop.Notifications'"],
                              stdout=self.log, stderr=subprocess.DEVNULL),
@@ -50,23 +61,25 @@ class NotificationTest(unittest.TestCase):
             helper.kill()
             helper.wait(timeout=10)
         self.log.close()
+        self.config.close()
 
     def test_time_up_posts_a_notification_with_an_alarm_sound(self):
         frame = wait_for(lambda: self.program.top_levels("frame"), what="main window")[0]
         find(frame, lambda n: n.name == "禁煙時間（分）").queryEditableText() \
             .setTextContents("1")
         press(find(frame, lambda n: n.name == "禁煙スタート"))
-        posted = wait_for(notifications, timeout=120, interval=0.5, what="the notification")
+        calls = wait_for(lambda: notify_calls(self.log), timeout=120, interval=0.5,
+                         what="the notification")
+        wait_for(held_by_dunst, what="dunst to take it")
 
-        self.assertEqual(len(posted), 1)
-        self.assertEqual(posted[0]["appname"], "SORAVEL")
-        self.assertEqual(posted[0]["summary"], "SORAVEL")
-        self.assertEqual(posted[0]["body"], "禁煙時間が終了しました。")
-        self.log.flush()
-        with open(self.log.name, encoding="utf-8") as seen:
-            call = seen.read()
-        self.assertIn('string "sound-name"', call)
-        self.assertIn('string "alarm-clock-elapsed"', call)
+        self.assertEqual(len(calls), 1)
+        strings = [value for line in calls[0] for value in re.findall(r'string "([^"]*)"', line)]
+        # app_name, app_icon, summary, body, then the hints' keys and values.
+        self.assertEqual(strings[:4], ["SORAVEL", "soravel", "SORAVEL", "禁煙時間が終了しました。"])
+        hints = strings[4:]
+        self.assertIn("sound-name", hints)
+        self.assertEqual(hints[hints.index("sound-name") + 1], "alarm-clock-elapsed")
+        self.assertEqual(held_by_dunst(), 1)
         # The countdown ended as usual: the start button is back.
         start = find(frame, lambda n: n.name == "禁煙スタート")
         wait_for(lambda: start.getState().contains(pyatspi.STATE_ENABLED), what="idle look")
