@@ -124,12 +124,12 @@ def main():
         ("idle CPU, counting down", f"ms CPU in {IDLE:.0f} s", idle["counting"], idle["floor"]),
     ]
     print(f"{RUNS} starts each, medians; idle over {IDLE:.0f} s")
-    print(f"{'':26}{'SORAVEL':>10}{'floor':>10}{'ratio':>8}{'limit':>8}")
+    print(f"{'':40}{'SORAVEL':>10}{'floor':>10}{'ratio':>8}{'limit':>8}")
     missed = 0
     for name, unit, ours, floor in rows:
         ratio = ours / floor if floor else float("inf")
         missed += ratio > LIMITS[name]
-        print(f"{name + ' (' + unit + ')':26.26}{ours:10.1f}{floor:10.1f}{ratio:8.2f}"
+        print(f"{name + ' (' + unit + ')':40.40}{ours:10.1f}{floor:10.1f}{ratio:8.2f}"
               f"{LIMITS[name]:8.2f}{'  MISSED' if ratio > LIMITS[name] else ''}")
     return 1 if missed else 0
 
