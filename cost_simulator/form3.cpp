@@ -14,11 +14,12 @@ Form3::Form3(CostCalculator& calculator, QWidget* parent)
       m_calculator(calculator)
 {
     ui.setupUi(this);
-    for (QRadioButton* price : ui.Frame1->findChildren<QRadioButton*>())
+    for (QAbstractButton* price : ui.priceGroup->buttons())
         ui::widenToText(price, ui.Frame1->width() - 2);
-    for (QRadioButton* period : {ui.Option9, ui.Option10, ui.Option11, ui.Option12, ui.Option13,
-                                 ui.Option14, ui.Option15, ui.Option16})
-        ui::widenToText(period, ui.Label6->x()); // over the frame's edge, short of the right column
+    // The period options lie over their frame: they may run past its edge, short of the
+    // right-hand column.
+    for (QAbstractButton* period : ui.periodGroup->buttons())
+        ui::widenToText(period, ui.Label6->x());
     for (QLineEdit* box : {ui.Text1, ui.Text7, ui.Text8})
         ui::DigitKeyFilter::install(box);
     connect(ui.Command2, &QPushButton::clicked, this, &Form3::onCommand2Clicked);
