@@ -28,10 +28,6 @@ void installJapaneseUi(QApplication& app)
         delete translator;
 }
 
-} // namespace ui
-
-namespace ui {
-
 void widenToText(QWidget* control, int right)
 {
     const int needed = control->sizeHint().width();

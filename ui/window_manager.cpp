@@ -50,10 +50,6 @@ void beep()
     QApplication::beep();
 }
 
-} // namespace ui
-
-namespace ui {
-
 void centerOnScreen(QWidget* window)
 {
     const QScreen* screen = window->screen();

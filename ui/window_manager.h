@@ -17,10 +17,6 @@ void activate(QWidget* window);
 
 void beep();
 
-} // namespace ui
-
-namespace ui {
-
 // Places a window that is about to be shown at the centre of the screen it will open on.
 void centerOnScreen(QWidget* window);
 
