@@ -37,11 +37,6 @@ void verifyDesignState(QWidget* w)
         QVERIFY2(!option(w, i)->isChecked(), qPrintable(QString::number(i)));
 }
 
-void flushDeletes()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
 } // namespace
 
 class TestCostSimulator : public QObject
@@ -113,8 +108,7 @@ void TestCostSimulator::keyFilterPerBox()
     CostSimulator simulator;
     QLineEdit* target = box(simulator.show(), name);
     target->setFocus();
-    for (QChar c : typed)
-        QTest::sendKeyEvent(QTest::Click, target, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    typeCharacters(target, typed);
     QCOMPARE(target->text(), expected);
 }
 

@@ -229,8 +229,7 @@ void TestForm1::keyFilter()
     MainWindow w;
     QLineEdit* box = w.minutes();
     box->setFocus();
-    for (QChar c : typed)
-        QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    typeCharacters(box, typed);
     QCOMPARE(box->text(), expected);
 }
 

@@ -30,7 +30,7 @@ class TestVersionDialog : public QObject
     Q_OBJECT
 private slots:
     void initTestCase() { ui::installJapaneseUi(*qApp); }
-    void cleanup() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+    void cleanup() { flushDeletes(); }
     void showsTitleAndNotices();
     void keysClose_data();
     void keysClose();
@@ -89,7 +89,7 @@ void TestVersionDialog::keysClose()
     QVERIFY(QTest::qWaitForWindowActive(dialog));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
     QVERIFY(!dialog || !dialog->isVisible());
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    flushDeletes();
     QVERIFY(dialog.isNull());
 }
 

@@ -45,7 +45,7 @@ void TestWindowChurn::openAndCloseFiveHundredTimes()
         for (QWidget* w : QApplication::topLevelWidgets())
             if (qobject_cast<Form3*>(w) || qobject_cast<frmAbout*>(w))
                 w->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        flushDeletes();
     };
     for (int i = 0; i < 20; ++i) // warm up caches: fonts, styles, pixmaps
         cycle();

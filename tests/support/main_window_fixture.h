@@ -19,6 +19,20 @@ template <typename T> T* control(QWidget& window, const QString& name)
     return found;
 }
 
+// Types each character as its own key press, as a user's keyboard (or input method) sends
+// it; QTest::keyClicks cannot send characters outside Latin-1.
+inline void typeCharacters(QWidget* box, const QString& typed)
+{
+    for (QChar c : typed)
+        QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+// Runs the deletions that closed windows (WA_DeleteOnClose) have queued.
+inline void flushDeletes()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 // The program's open top-level windows of one kind.
 template <typename T> QList<T*> openWindows()
 {
