@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "cost_calculator.h"
+#include "logic/cost_calculator.h"
 
 #include <QPointer>
 
@@ -20,9 +20,9 @@ public:
     // Opens the window, centred, or brings the open one to the front.
     Form3* show();
 
-    const CostCalculator& calculator() const { return m_calculator; }
+    const logic::CostCalculator& calculator() const { return m_calculator; }
 
 private:
-    CostCalculator m_calculator;
+    logic::CostCalculator m_calculator;
     QPointer<Form3> m_window;
 };

@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "form3.h"
 
-#include "cost_calculator.h"
+#include "logic/cost_calculator.h"
 #include "ui/digit_key_filter.h"
 #include "ui/japanese_ui.h"
 #include "ui/message_box.h"
 
 using namespace Qt::StringLiterals;
 
-Form3::Form3(CostCalculator& calculator, QWidget* parent)
+Form3::Form3(logic::CostCalculator& calculator, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       m_calculator(calculator)
@@ -27,26 +27,37 @@ Form3::Form3(CostCalculator& calculator, QWidget* parent)
     ui.Text8->setFocus();
 }
 
-CostInputs Form3::inputs() const
+logic::CostChoices Form3::choices() const
 {
-    CostInputs in;
-    const QRadioButton* prices[] = {ui.Option1, ui.Option2, ui.Option3, ui.Option4,
-                                    ui.Option5, ui.Option6, ui.Option7, ui.Option8};
-    const QRadioButton* periods[] = {ui.Option9,  ui.Option10, ui.Option11, ui.Option12,
-                                     ui.Option13, ui.Option14, ui.Option15, ui.Option16};
-    for (int i = 0; i < 8; ++i) {
-        if (prices[i]->isChecked())
-            in.priceOption = 1 + i;
-        if (periods[i]->isChecked())
-            in.periodOption = 9 + i;
+    using logic::PackPrice;
+    using logic::Period;
+    const std::pair<const QRadioButton*, PackPrice> prices[] = {
+        {ui.Option1, PackPrice::Yen250For20}, {ui.Option2, PackPrice::Yen270For20},
+        {ui.Option3, PackPrice::Yen280For20}, {ui.Option4, PackPrice::Yen300For20},
+        {ui.Option5, PackPrice::Yen140For10}, {ui.Option6, PackPrice::Yen750For50},
+        {ui.Option7, PackPrice::Yen340For20}, {ui.Option8, PackPrice::Other}};
+    const std::pair<const QRadioButton*, Period> periods[] = {
+        {ui.Option9, Period::OneMonth},    {ui.Option10, Period::ThreeMonths},
+        {ui.Option11, Period::SixMonths},  {ui.Option12, Period::OneYear},
+        {ui.Option13, Period::ThreeYears}, {ui.Option14, Period::FiveYears},
+        {ui.Option15, Period::TenYears},   {ui.Option16, Period::Other}};
+
+    logic::CostChoices chosen;
+    for (const auto& [button, price] : prices) {
+        if (button->isChecked())
+            chosen.price = price;
     }
-    in.customYen = ui.Text7->text();
-    in.customCount = ui.Text8->text();
-    in.customDays = ui.Text9->text();
-    return in;
+    for (const auto& [button, period] : periods) {
+        if (button->isChecked())
+            chosen.period = period;
+    }
+    chosen.otherPackYen = ui.Text7->text();
+    chosen.otherPackCount = ui.Text8->text();
+    chosen.otherPeriodDays = ui.Text9->text();
+    return chosen;
 }
 
-void Form3::present(const CalculationOutcome& outcome, QLineEdit* resultBox)
+void Form3::present(const logic::CalculationOutcome& outcome, QLineEdit* resultBox)
 {
     for (const QString& message : outcome.messages)
         ui::messageBox(this, message, u"確認"_s);
@@ -56,10 +67,10 @@ void Form3::present(const CalculationOutcome& outcome, QLineEdit* resultBox)
 
 void Form3::onCommand2Clicked()
 {
-    present(m_calculator.periodCost(inputs(), ui.Text2->text()), ui.Text4);
+    present(m_calculator.periodCost(choices(), ui.Text2->text()), ui.Text4);
 }
 
 void Form3::onCommand1Clicked()
 {
-    present(m_calculator.reverseCalculation(inputs(), ui.Text1->text()), ui.Text3);
+    present(m_calculator.reverseCalculation(choices(), ui.Text1->text()), ui.Text3);
 }

@@ -5,9 +5,11 @@
 
 #include <QWidget>
 
+namespace logic {
 class CostCalculator;
 struct CalculationOutcome;
-struct CostInputs;
+struct CostChoices;
+} // namespace logic
 
 // The cost simulator's window: it reads its controls, hands them to the calculator that
 // outlives it, shows the calculator's messages and writes its result.
@@ -15,16 +17,16 @@ class Form3 : public QWidget
 {
     Q_OBJECT
 public:
-    explicit Form3(CostCalculator& calculator, QWidget* parent = nullptr);
+    explicit Form3(logic::CostCalculator& calculator, QWidget* parent = nullptr);
 
 private slots:
     void onCommand2Clicked();
     void onCommand1Clicked();
 
 private:
-    CostInputs inputs() const;
-    void present(const CalculationOutcome& outcome, QLineEdit* resultBox);
+    logic::CostChoices choices() const;
+    void present(const logic::CalculationOutcome& outcome, QLineEdit* resultBox);
 
     Ui::Form3 ui;
-    CostCalculator& m_calculator;
+    logic::CostCalculator& m_calculator;
 };

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "form1.h"
 
-#include "minutes_text.h"
+#include "logic/minutes_text.h"
 #include "ui/desktop_notification.h"
 #include "ui/digit_key_filter.h"
 #include "ui/japanese_ui.h"
@@ -100,7 +100,7 @@ void Form1::onTimer1Timeout()
 void Form1::onCommand1Clicked()
 {
     const QString text = ui.禁煙時間分->text();
-    const std::optional<qint16> minutes = readAbstinenceMinutes(text);
+    const std::optional<qint16> minutes = logic::readAbstinenceMinutes(text);
     if (!minutes) {
         ui::messageBox(this, QStringLiteral("１～999分の禁煙時間を指定してください"),
                        QStringLiteral("禁煙時間の入力"));

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "cost_simulator/cost_calculator.h"
+#include "logic/cost_calculator.h"
 
 #include <QLocale>
 #include <QTest>
@@ -16,36 +16,31 @@ const QString kNoPerDay = u"1日の喫煙本数が入力されていません"_s
 const QString kNoTarget = u"目標金額が入力されていません"_s;
 const QString kTooLarge = u"計算結果が大きすぎます。入力した数値を確かめてください"_s;
 
-CostInputs choose(int price, int period)
+using Price = logic::PackPrice;
+using Days = logic::Period;
+using logic::CalculationOutcome;
+using logic::CostCalculator;
+using logic::CostChoices;
+
+CostChoices choose(Price price, Days period)
 {
-    CostInputs in;
-    in.priceOption = price;
-    in.periodOption = period;
+    CostChoices in;
+    in.price = price;
+    in.period = period;
     return in;
 }
 
-CostInputs customPrice(const QString& yen, const QString& count, int period)
+CostChoices customPrice(const QString& yen, const QString& count, Days period)
 {
-    CostInputs in = choose(8, period);
-    in.customYen = yen;
-    in.customCount = count;
+    CostChoices in = choose(Price::Other, period);
+    in.otherPackYen = yen;
+    in.otherPackCount = count;
     return in;
-}
-
-struct Fields
-{
-    double cigarettesPerDay, unitPrice, periodDays, affordablePerDay, targetAmount;
-    bool operator==(const Fields&) const = default;
-};
-
-Fields fieldsOf(const CostCalculator& c)
-{
-    return {c.cigarettesPerDay, c.unitPrice, c.periodDays, c.affordablePerDay, c.targetAmount};
 }
 
 } // namespace
 
-Q_DECLARE_METATYPE(CostInputs)
+Q_DECLARE_METATYPE(CostChoices)
 
 class TestCostCalculator : public QObject
 {
@@ -93,15 +88,15 @@ void TestCostCalculator::formatsAmounts()
 {
     QFETCH(double, amount);
     QFETCH(QString, expected);
-    QCOMPARE(formatAmount(amount), expected);
+    QCOMPARE(logic::formatAmount(amount), expected);
 }
 
 void TestCostCalculator::groupSeparatorFollowsLocale()
 {
     QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
-    QCOMPARE(formatAmount(1241000), u"1,241,000"_s);
+    QCOMPARE(logic::formatAmount(1241000), u"1,241,000"_s);
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    QCOMPARE(formatAmount(1241000), u"1.241.000"_s);
+    QCOMPARE(logic::formatAmount(1241000), u"1.241.000"_s);
     QLocale::setDefault(QLocale::c());
 }
 
@@ -122,36 +117,45 @@ void TestCostCalculator::floorsReverseResult()
 {
     QFETCH(double, value);
     QFETCH(QString, expected);
-    QCOMPARE(floorText(value), expected);
+    QCOMPARE(logic::floorText(value), expected);
 }
 
 void TestCostCalculator::periodCost_data()
 {
-    QTest::addColumn<CostInputs>("inputs");
+    QTest::addColumn<CostChoices>("inputs");
     QTest::addColumn<QString>("perDay");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("250/20, a month, 2 a day") << choose(1, 9) << u"2"_s << u"750"_s;
-    QTest::newRow("340/20, ten years, 20 a day") << choose(7, 15) << u"20"_s << u"1,241,000"_s;
-    QTest::newRow("270/20, a year, 10 a day") << choose(2, 12) << u"10"_s << u"49,275"_s;
-    QTest::newRow("140/10, three months, 5") << choose(5, 10) << u"5"_s << u"6,300"_s;
-    QTest::newRow("750/50, six months, 1") << choose(6, 11) << u"1"_s << u"2,700"_s;
-    QTest::newRow("280/20, three years, 3") << choose(3, 13) << u"3"_s << u"45,990"_s;
-    QTest::newRow("300/20, five years, 4") << choose(4, 14) << u"4"_s << u"109,500"_s;
-    QTest::newRow("fraction a day") << choose(1, 9) << u"1.5"_s << u"563"_s;
-    QTest::newRow("full-width count a day") << choose(1, 9) << u"２"_s << u"750"_s;
-    CostInputs twoAndAHalf = customPrice(u"5"_s, u"2"_s, 16);
-    twoAndAHalf.customDays = u"1"_s;
+    QTest::newRow("250/20, a month, 2 a day")
+        << choose(Price::Yen250For20, Days::OneMonth) << u"2"_s << u"750"_s;
+    QTest::newRow("340/20, ten years, 20 a day")
+        << choose(Price::Yen340For20, Days::TenYears) << u"20"_s << u"1,241,000"_s;
+    QTest::newRow("270/20, a year, 10 a day")
+        << choose(Price::Yen270For20, Days::OneYear) << u"10"_s << u"49,275"_s;
+    QTest::newRow("140/10, three months, 5")
+        << choose(Price::Yen140For10, Days::ThreeMonths) << u"5"_s << u"6,300"_s;
+    QTest::newRow("750/50, six months, 1")
+        << choose(Price::Yen750For50, Days::SixMonths) << u"1"_s << u"2,700"_s;
+    QTest::newRow("280/20, three years, 3")
+        << choose(Price::Yen280For20, Days::ThreeYears) << u"3"_s << u"45,990"_s;
+    QTest::newRow("300/20, five years, 4")
+        << choose(Price::Yen300For20, Days::FiveYears) << u"4"_s << u"109,500"_s;
+    QTest::newRow("fraction a day")
+        << choose(Price::Yen250For20, Days::OneMonth) << u"1.5"_s << u"563"_s;
+    QTest::newRow("full-width count a day")
+        << choose(Price::Yen250For20, Days::OneMonth) << u"２"_s << u"750"_s;
+    CostChoices twoAndAHalf = customPrice(u"5"_s, u"2"_s, Days::Other);
+    twoAndAHalf.otherPeriodDays = u"1"_s;
     QTest::newRow("custom 2.5 yen for a day") << twoAndAHalf << u"1"_s << u"3"_s;
-    CostInputs negativeDays = choose(1, 16);
-    negativeDays.customDays = u"-1"_s;
+    CostChoices negativeDays = choose(Price::Yen250For20, Days::Other);
+    negativeDays.otherPeriodDays = u"-1"_s;
     QTest::newRow("negative custom period") << negativeDays << u"2"_s << u"-25"_s;
     QTest::newRow("custom price of nothing")
-        << customPrice(u"0"_s, u"20"_s, 9) << u"2"_s << QString();
+        << customPrice(u"0"_s, u"20"_s, Days::OneMonth) << u"2"_s << QString();
 }
 
 void TestCostCalculator::periodCost()
 {
-    QFETCH(CostInputs, inputs);
+    QFETCH(CostChoices, inputs);
     QFETCH(QString, perDay);
     QFETCH(QString, expected);
     CostCalculator calculator;
@@ -163,21 +167,25 @@ void TestCostCalculator::periodCost()
 
 void TestCostCalculator::reverseCalculation_data()
 {
-    QTest::addColumn<CostInputs>("inputs");
+    QTest::addColumn<CostChoices>("inputs");
     QTest::addColumn<QString>("target");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("500 over a month at 250/20") << choose(1, 9) << u"500"_s << u"1"_s;
-    QTest::newRow("target of nothing") << choose(1, 9) << u"0"_s << u"0"_s;
-    QTest::newRow("too little for one a day") << choose(1, 12) << u"100"_s << u"0"_s;
-    QTest::newRow("a year's worth") << choose(7, 12) << u"62050"_s << u"10"_s;
-    CostInputs negative = customPrice(u"10"_s, u"1"_s, 16);
-    negative.customDays = u"-1"_s;
+    QTest::newRow("500 over a month at 250/20")
+        << choose(Price::Yen250For20, Days::OneMonth) << u"500"_s << u"1"_s;
+    QTest::newRow("target of nothing")
+        << choose(Price::Yen250For20, Days::OneMonth) << u"0"_s << u"0"_s;
+    QTest::newRow("too little for one a day")
+        << choose(Price::Yen250For20, Days::OneYear) << u"100"_s << u"0"_s;
+    QTest::newRow("a year's worth")
+        << choose(Price::Yen340For20, Days::OneYear) << u"62050"_s << u"10"_s;
+    CostChoices negative = customPrice(u"10"_s, u"1"_s, Days::Other);
+    negative.otherPeriodDays = u"-1"_s;
     QTest::newRow("negative period floors down") << negative << u"25"_s << u"-3"_s;
 }
 
 void TestCostCalculator::reverseCalculation()
 {
-    QFETCH(CostInputs, inputs);
+    QFETCH(CostChoices, inputs);
     QFETCH(QString, target);
     QFETCH(QString, expected);
     CostCalculator calculator;
@@ -190,55 +198,58 @@ void TestCostCalculator::reverseCalculation()
 void TestCostCalculator::firstClickWithNothingSet()
 {
     CostCalculator calculator;
-    CalculationOutcome cost = calculator.periodCost(CostInputs(), QString());
+    CalculationOutcome cost = calculator.periodCost(CostChoices(), QString());
     QCOMPARE(cost.messages, (QStringList{kNoPrice, kNoPeriod, kNoPerDay}));
     QVERIFY(!cost.result);
 
-    CalculationOutcome reverse = calculator.reverseCalculation(CostInputs(), QString());
+    CalculationOutcome reverse = calculator.reverseCalculation(CostChoices(), QString());
     QCOMPARE(reverse.messages, (QStringList{kNoPrice, kNoPeriod, kNoTarget}));
     QVERIFY(!reverse.result);
 
     // With the count filled in, the cost of nothing over no days clears the box.
-    cost = calculator.periodCost(CostInputs(), u"10"_s);
+    cost = calculator.periodCost(CostChoices(), u"10"_s);
     QCOMPARE(cost.messages, (QStringList{kNoPrice, kNoPeriod}));
     QCOMPARE(cost.result, std::optional<QString>(QString()));
-    QCOMPARE(calculator.cigarettesPerDay, 10.0);
+    QCOMPARE(calculator.kept().cigarettesPerDay, 10.0);
 
     // A period but never a price: the price message, then nothing, silently.
-    reverse = calculator.reverseCalculation(choose(0, 9), u"500"_s);
+    reverse = calculator.reverseCalculation(choose(Price::NotChosen, Days::OneMonth), u"500"_s);
     QCOMPARE(reverse.messages, QStringList{kNoPrice});
     QVERIFY(!reverse.result);
-    QCOMPARE(calculator.periodDays, 30.0);
-    QCOMPARE(calculator.targetAmount, 0.0);
+    QCOMPARE(calculator.kept().periodDays, 30.0);
+    QCOMPARE(calculator.kept().targetAmount, 0.0);
 }
 
 void TestCostCalculator::stepMessagesKeepEarlierValues()
 {
     CostCalculator calculator;
-    QCOMPARE(calculator.periodCost(choose(1, 10), u"2"_s).result, std::optional(u"2,250"_s));
+    QCOMPARE(calculator.periodCost(choose(Price::Yen250For20, Days::ThreeMonths), u"2"_s).result,
+             std::optional(u"2,250"_s));
 
-    CostInputs blankPrice = customPrice(QString(), u"20"_s, 10);
+    CostChoices blankPrice = customPrice(QString(), u"20"_s, Days::ThreeMonths);
     CalculationOutcome outcome = calculator.periodCost(blankPrice, u"2"_s);
     QCOMPARE(outcome.messages, QStringList{kCustomPriceBlank});
     QCOMPARE(outcome.result, std::optional(u"2,250"_s));
 
-    CostInputs blankDays = choose(7, 16);
+    CostChoices blankDays = choose(Price::Yen340For20, Days::Other);
     outcome = calculator.periodCost(blankDays, u"1"_s);
     QCOMPARE(outcome.messages, QStringList{kCustomPeriodBlank});
     QCOMPARE(outcome.result, std::optional(u"1,530"_s)); // 17 yen x 1 x 90 days
-    QCOMPARE(calculator.unitPrice, 17.0);
-    QCOMPARE(calculator.periodDays, 90.0);
+    QCOMPARE(calculator.kept().unitPrice, 17.0);
+    QCOMPARE(calculator.kept().periodDays, 90.0);
 }
 
 void TestCostCalculator::valuesSharedBetweenCalculations()
 {
     CostCalculator calculator;
-    QCOMPARE(calculator.reverseCalculation(choose(1, 9), u"500"_s).result, std::optional(u"1"_s));
-    QCOMPARE(calculator.targetAmount, 500.0);
-    QCOMPARE(calculator.affordablePerDay, 500.0 / 30.0 / 12.5);
+    QCOMPARE(
+        calculator.reverseCalculation(choose(Price::Yen250For20, Days::OneMonth), u"500"_s).result,
+        std::optional(u"1"_s));
+    QCOMPARE(calculator.kept().targetAmount, 500.0);
+    QCOMPARE(calculator.kept().affordablePerDay, 500.0 / 30.0 / 12.5);
 
     // Nothing chosen now: both messages, then the price and period the reverse left.
-    const CalculationOutcome outcome = calculator.periodCost(CostInputs(), u"2"_s);
+    const CalculationOutcome outcome = calculator.periodCost(CostChoices(), u"2"_s);
     QCOMPARE(outcome.messages, (QStringList{kNoPrice, kNoPeriod}));
     QCOMPARE(outcome.result, std::optional(u"750"_s));
 }
@@ -247,81 +258,86 @@ void TestCostCalculator::zeroPriceSkipsReverseSilently()
 {
     CostCalculator calculator;
     const CalculationOutcome outcome =
-        calculator.reverseCalculation(customPrice(u"0"_s, u"20"_s, 9), u"500"_s);
+        calculator.reverseCalculation(customPrice(u"0"_s, u"20"_s, Days::OneMonth), u"500"_s);
     QCOMPARE(outcome.messages, QStringList());
     QVERIFY(!outcome.result);
-    QCOMPARE(calculator.unitPrice, 0.0);
-    QCOMPARE(calculator.periodDays, 30.0);
-    QCOMPARE(calculator.targetAmount, 0.0);
+    QCOMPARE(calculator.kept().unitPrice, 0.0);
+    QCOMPARE(calculator.kept().periodDays, 30.0);
+    QCOMPARE(calculator.kept().targetAmount, 0.0);
 }
 
 void TestCostCalculator::unreadableTextStopsWithNothingChanged_data()
 {
     QTest::addColumn<bool>("reverse");
-    QTest::addColumn<CostInputs>("inputs");
+    QTest::addColumn<CostChoices>("inputs");
     QTest::addColumn<QString>("amountText");
     QTest::addColumn<QStringList>("messages");
-    CostInputs days = choose(1, 16);
-    days.customDays = u"abc"_s;
+    CostChoices days = choose(Price::Yen250For20, Days::Other);
+    days.otherPeriodDays = u"abc"_s;
     QTest::newRow("pasted letters as pack price")
-        << false << customPrice(u"abc"_s, u"20"_s, 9) << u"2"_s
+        << false << customPrice(u"abc"_s, u"20"_s, Days::OneMonth) << u"2"_s
         << QStringList{u"たばこの値段（円）を数値で入力してください"_s};
     QTest::newRow("pasted letters as count")
-        << false << customPrice(u"300"_s, u"x"_s, 9) << u"2"_s
+        << false << customPrice(u"300"_s, u"x"_s, Days::OneMonth) << u"2"_s
         << QStringList{u"たばこの本数を数値で入力してください"_s};
     QTest::newRow("letters as days")
         << false << days << u"2"_s << QStringList{u"期間（日数）を数値で入力してください"_s};
     QTest::newRow("letters as count a day")
-        << false << choose(1, 9) << u"two"_s
+        << false << choose(Price::Yen250For20, Days::OneMonth) << u"two"_s
         << QStringList{u"1日の喫煙本数を数値で入力してください"_s};
     QTest::newRow("blanks as count a day")
-        << false << choose(1, 9) << u"  "_s
+        << false << choose(Price::Yen250For20, Days::OneMonth) << u"  "_s
         << QStringList{u"1日の喫煙本数を数値で入力してください"_s};
     QTest::newRow("infinity as count a day")
-        << false << choose(1, 9) << u"Infinity"_s
+        << false << choose(Price::Yen250For20, Days::OneMonth) << u"Infinity"_s
         << QStringList{u"1日の喫煙本数を数値で入力してください"_s};
     QTest::newRow("overflowing exponent")
-        << false << choose(1, 9) << u"1e999"_s
+        << false << choose(Price::Yen250For20, Days::OneMonth) << u"1e999"_s
         << QStringList{u"1日の喫煙本数を数値で入力してください"_s};
     QTest::newRow("cost beyond exact whole numbers")
-        << false << choose(1, 15) << u"1e300"_s << QStringList{kTooLarge};
-    QTest::newRow("cost just beyond 2^53")
-        << false << choose(1, 9) << u"24019198012643"_s << QStringList{kTooLarge};
+        << false << choose(Price::Yen250For20, Days::TenYears) << u"1e300"_s
+        << QStringList{kTooLarge};
+    QTest::newRow("cost just beyond 2^53") << false << choose(Price::Yen250For20, Days::OneMonth)
+                                           << u"24019198012643"_s << QStringList{kTooLarge};
     QTest::newRow("price per cigarette overflowing")
-        << false << customPrice(u"1e308"_s, u"1e-308"_s, 9) << u"1"_s << QStringList{kTooLarge};
+        << false << customPrice(u"1e308"_s, u"1e-308"_s, Days::OneMonth) << u"1"_s
+        << QStringList{kTooLarge};
     QTest::newRow("letters as target")
-        << true << choose(1, 9) << u"NaN"_s << QStringList{u"目標金額を数値で入力してください"_s};
+        << true << choose(Price::Yen250For20, Days::OneMonth) << u"NaN"_s
+        << QStringList{u"目標金額を数値で入力してください"_s};
     QTest::newRow("reverse beyond exact whole numbers")
-        << true << customPrice(u"1e-300"_s, u"1"_s, 9) << u"1"_s << QStringList{kTooLarge};
+        << true << customPrice(u"1e-300"_s, u"1"_s, Days::OneMonth) << u"1"_s
+        << QStringList{kTooLarge};
 }
 
 void TestCostCalculator::unreadableTextStopsWithNothingChanged()
 {
     QFETCH(bool, reverse);
-    QFETCH(CostInputs, inputs);
+    QFETCH(CostChoices, inputs);
     QFETCH(QString, amountText);
     QFETCH(QStringList, messages);
     CostCalculator calculator;
-    QVERIFY(calculator.periodCost(choose(2, 11), u"3"_s).result);
-    QVERIFY(calculator.reverseCalculation(choose(2, 11), u"1000"_s).result);
-    const Fields before = fieldsOf(calculator);
+    QVERIFY(calculator.periodCost(choose(Price::Yen270For20, Days::SixMonths), u"3"_s).result);
+    QVERIFY(calculator.reverseCalculation(choose(Price::Yen270For20, Days::SixMonths), u"1000"_s)
+                .result);
+    const logic::KeptValues before = calculator.kept();
 
     const CalculationOutcome outcome = reverse ? calculator.reverseCalculation(inputs, amountText)
                                                : calculator.periodCost(inputs, amountText);
     QCOMPARE(outcome.messages, messages);
     QVERIFY(!outcome.result);
-    QVERIFY(fieldsOf(calculator) == before);
+    QVERIFY(calculator.kept() == before);
 }
 
 void TestCostCalculator::customCountZeroKeepsPrice()
 {
     CostCalculator calculator;
-    QVERIFY(calculator.periodCost(choose(4, 9), u"1"_s).result);
+    QVERIFY(calculator.periodCost(choose(Price::Yen300For20, Days::OneMonth), u"1"_s).result);
     const CalculationOutcome outcome =
-        calculator.periodCost(customPrice(u"300"_s, u"0"_s, 9), u"1"_s);
+        calculator.periodCost(customPrice(u"300"_s, u"0"_s, Days::OneMonth), u"1"_s);
     QCOMPARE(outcome.messages, QStringList{u"たばこの本数に0は指定できません"_s});
     QCOMPARE(outcome.result, std::optional(u"450"_s)); // still 15 yen a cigarette
-    QCOMPARE(calculator.unitPrice, 15.0);
+    QCOMPARE(calculator.kept().unitPrice, 15.0);
 }
 
 QTEST_GUILESS_MAIN(TestCostCalculator)

@@ -221,7 +221,7 @@ void TestCostSimulator::reopeningEmptiesBoxesButKeepsValues()
     w->close();
     flushDeletes();
     QVERIFY(w.isNull());
-    QCOMPARE(simulator.calculator().unitPrice, 12.5);
+    QCOMPARE(simulator.calculator().kept().unitPrice, 12.5);
 
     Form3* again = simulator.show();
     verifyDesignState(again);

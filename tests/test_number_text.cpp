@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-#include "main_window/minutes_text.h"
-#include "ui/number_text.h"
+#include "logic/minutes_text.h"
+#include "logic/number_text.h"
 
 #include <QTest>
 
@@ -42,7 +42,7 @@ void TestNumberText::readsNumbers()
 {
     QFETCH(QString, text);
     QFETCH(double, expected);
-    const std::optional<double> value = ui::readNumber(text);
+    const std::optional<double> value = logic::readNumber(text);
     QVERIFY(value.has_value());
     QCOMPARE(*value, expected);
 }
@@ -70,7 +70,7 @@ void TestNumberText::rejectsNonNumbers_data()
 void TestNumberText::rejectsNonNumbers()
 {
     QFETCH(QString, text);
-    QVERIFY(!ui::readNumber(text).has_value());
+    QVERIFY(!logic::readNumber(text).has_value());
 }
 
 void TestNumberText::abstinenceMinutes_data()
@@ -96,7 +96,7 @@ void TestNumberText::abstinenceMinutes()
 {
     QFETCH(QString, text);
     QFETCH(int, expected);
-    const std::optional<qint16> minutes = readAbstinenceMinutes(text);
+    const std::optional<qint16> minutes = logic::readAbstinenceMinutes(text);
     QCOMPARE(minutes.has_value() ? int(*minutes) : -1, expected);
 }
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Both cost calculations from arbitrary texts in every box and every choice of options,
 // one input after another on the same kept values, as in one long run of the window.
-#include "cost_simulator/cost_calculator.h"
+#include "logic/cost_calculator.h"
 
 #include <QRegularExpression>
 #include <QString>
@@ -10,17 +10,6 @@
 #include <cstdlib>
 
 namespace {
-
-struct Fields
-{
-    double cigarettesPerDay, unitPrice, periodDays, affordablePerDay, targetAmount;
-    bool operator==(const Fields&) const = default;
-};
-
-Fields fieldsOf(const CostCalculator& c)
-{
-    return {c.cigarettesPerDay, c.unitPrice, c.periodDays, c.affordablePerDay, c.targetAmount};
-}
 
 bool isStep(const QString& message)
 {
@@ -46,28 +35,28 @@ double amountValue(const QString& shown)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static CostCalculator calculator;
+    static logic::CostCalculator calculator;
     static const QRegularExpression amount(QStringLiteral("^(-?[1-9][0-9]{0,2}(,[0-9]{3})*)?$"));
     static const QRegularExpression whole(QStringLiteral("^(0|-?[1-9][0-9]*)$"));
     if (size < 3)
         return 0;
 
-    CostInputs in;
-    in.priceOption = data[0] % 9;
-    in.periodOption = data[1] % 9 == 0 ? 0 : 8 + data[1] % 9;
+    logic::CostChoices in;
+    in.price = static_cast<logic::PackPrice>(data[0] % 9);
+    in.period = static_cast<logic::Period>(data[1] % 9);
     const bool reverse = data[2] & 1;
     const QStringList texts =
         QString::fromUtf8(reinterpret_cast<const char*>(data + 3), qsizetype(size - 3))
             .split(u'\n');
-    in.customYen = texts.value(0);
-    in.customCount = texts.value(1);
-    in.customDays = texts.value(2);
+    in.otherPackYen = texts.value(0);
+    in.otherPackCount = texts.value(1);
+    in.otherPeriodDays = texts.value(2);
     const QString own = texts.value(3);
 
-    const Fields before = fieldsOf(calculator);
-    const CalculationOutcome outcome =
+    const logic::KeptValues before = calculator.kept();
+    const logic::CalculationOutcome outcome =
         reverse ? calculator.reverseCalculation(in, own) : calculator.periodCost(in, own);
-    const Fields after = fieldsOf(calculator);
+    const logic::KeptValues after = calculator.kept();
     for (double field : {after.cigarettesPerDay, after.unitPrice, after.periodDays,
                          after.affordablePerDay, after.targetAmount})
         if (!std::isfinite(field))

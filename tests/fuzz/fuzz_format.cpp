@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The "###,###,###" pattern and the floor of the reverse result, on arbitrary doubles.
-#include "cost_simulator/cost_calculator.h"
+#include "logic/cost_calculator.h"
 
 #include <QRegularExpression>
 
@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     double value;
     std::memcpy(&value, data, sizeof value);
 
-    const QString shown = formatAmount(value);
+    const QString shown = logic::formatAmount(value);
     if (!amount.match(shown).hasMatch())
         std::abort();
     if (!std::isfinite(value)) {
@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (back != (rounded == 0 ? 0 : rounded))
         std::abort();
 
-    const QString floored = floorText(value);
+    const QString floored = logic::floorText(value);
     if (!whole.match(floored).hasMatch() || floored.toDouble() != std::floor(value) + 0.0)
         std::abort();
     return 0;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "cost_calculator.h"
 
-#include "ui/number_text.h"
+#include "number_text.h"
 
 #include <QLocale>
 
@@ -9,23 +9,22 @@
 
 using namespace Qt::StringLiterals;
 
+namespace logic {
+
 namespace {
 
-struct PackPrice
+struct Pack
 {
     double yen;
     double count;
 };
 
-// Option1 to Option7.
-constexpr PackPrice kPackPrices[] = {{250, 20}, {270, 20}, {280, 20}, {300, 20},
-                                     {140, 10}, {750, 50}, {340, 20}};
-constexpr int kCustomPriceOption = 8;
+// Yen250For20 to Yen340For20, in their order.
+constexpr Pack kPacks[] = {{250, 20}, {270, 20}, {280, 20}, {300, 20},
+                           {140, 10}, {750, 50}, {340, 20}};
 
-// Option9 to Option15; years of 365 days.
+// OneMonth to TenYears, in their order; the years count 365 days, no leap days.
 constexpr double kPeriodDays[] = {30, 90, 180, 365, 1095, 1825, 3650};
-constexpr int kFirstPeriodOption = 9;
-constexpr int kCustomPeriodOption = 16;
 
 // Beyond this a double no longer holds every whole number, so a shown amount could be off.
 constexpr double kLargestExact = 9007199254740992.0; // 2^53
@@ -39,27 +38,28 @@ bool tooLarge(double value)
 
 // The two opening steps, on copies of the kept values. False when a text could not be read,
 // which ends the calculation with nothing kept.
-bool priceStep(const CostInputs& in, double& unitPrice, QStringList& messages)
+bool priceStep(const CostChoices& in, double& unitPrice, QStringList& messages)
 {
-    if (in.priceOption >= 1 && in.priceOption < kCustomPriceOption) {
-        const PackPrice& pack = kPackPrices[in.priceOption - 1];
-        unitPrice = pack.yen / pack.count;
-        return true;
-    }
-    if (in.priceOption != kCustomPriceOption) {
+    if (in.price == PackPrice::NotChosen) {
         messages << u"たばこの単価が選択されていません"_s;
         return true;
     }
-    if (in.customYen.isEmpty() || in.customCount.isEmpty()) {
+    if (in.price != PackPrice::Other) {
+        const Pack& pack =
+            kPacks[static_cast<int>(in.price) - static_cast<int>(PackPrice::Yen250For20)];
+        unitPrice = pack.yen / pack.count;
+        return true;
+    }
+    if (in.otherPackYen.isEmpty() || in.otherPackCount.isEmpty()) {
         messages << u"たばこの単価、本数に入力漏れがあります"_s;
         return true;
     }
-    const std::optional<double> yen = ui::readNumber(in.customYen);
+    const std::optional<double> yen = readNumber(in.otherPackYen);
     if (!yen) {
         messages << u"たばこの値段（円）を数値で入力してください"_s;
         return false;
     }
-    const std::optional<double> count = ui::readNumber(in.customCount);
+    const std::optional<double> count = readNumber(in.otherPackCount);
     if (!count) {
         messages << u"たばこの本数を数値で入力してください"_s;
         return false;
@@ -77,21 +77,22 @@ bool priceStep(const CostInputs& in, double& unitPrice, QStringList& messages)
     return true;
 }
 
-bool periodStep(const CostInputs& in, double& periodDays, QStringList& messages)
+bool periodStep(const CostChoices& in, double& periodDays, QStringList& messages)
 {
-    if (in.periodOption >= kFirstPeriodOption && in.periodOption < kCustomPeriodOption) {
-        periodDays = kPeriodDays[in.periodOption - kFirstPeriodOption];
-        return true;
-    }
-    if (in.periodOption != kCustomPeriodOption) {
+    if (in.period == Period::NotChosen) {
+        // The wording ("period, unit price") is the program's own; kept as it is.
         messages << u"期間が単価が選択されていません"_s;
         return true;
     }
-    if (in.customDays.isEmpty()) {
+    if (in.period != Period::Other) {
+        periodDays = kPeriodDays[static_cast<int>(in.period) - static_cast<int>(Period::OneMonth)];
+        return true;
+    }
+    if (in.otherPeriodDays.isEmpty()) {
         messages << u"期間が入力されていません。"_s;
         return true;
     }
-    const std::optional<double> days = ui::readNumber(in.customDays);
+    const std::optional<double> days = readNumber(in.otherPeriodDays);
     if (!days) {
         messages << u"期間（日数）を数値で入力してください"_s;
         return false;
@@ -102,26 +103,26 @@ bool periodStep(const CostInputs& in, double& periodDays, QStringList& messages)
 
 } // namespace
 
-std::optional<CostCalculator::StepValues> CostCalculator::openingSteps(const CostInputs& inputs,
+std::optional<CostCalculator::StepValues> CostCalculator::openingSteps(const CostChoices& choices,
                                                                        QStringList& messages) const
 {
-    StepValues values{unitPrice, periodDays};
-    if (!priceStep(inputs, values.unitPrice, messages) ||
-        !periodStep(inputs, values.periodDays, messages))
+    StepValues values{m_kept.unitPrice, m_kept.periodDays};
+    if (!priceStep(choices, values.unitPrice, messages) ||
+        !periodStep(choices, values.periodDays, messages))
         return std::nullopt;
     return values;
 }
 
 void CostCalculator::keep(const StepValues& values)
 {
-    unitPrice = values.unitPrice;
-    periodDays = values.periodDays;
+    m_kept.unitPrice = values.unitPrice;
+    m_kept.periodDays = values.periodDays;
 }
 
-CalculationOutcome CostCalculator::periodCost(const CostInputs& inputs, const QString& perDayText)
+CalculationOutcome CostCalculator::periodCost(const CostChoices& choices, const QString& perDayText)
 {
     CalculationOutcome outcome;
-    const std::optional<StepValues> steps = openingSteps(inputs, outcome.messages);
+    const std::optional<StepValues> steps = openingSteps(choices, outcome.messages);
     if (!steps)
         return outcome;
 
@@ -130,7 +131,7 @@ CalculationOutcome CostCalculator::periodCost(const CostInputs& inputs, const QS
         keep(*steps);
         return outcome;
     }
-    const std::optional<double> perDay = ui::readNumber(perDayText);
+    const std::optional<double> perDay = readNumber(perDayText);
     if (!perDay) {
         outcome.messages << u"1日の喫煙本数を数値で入力してください"_s;
         return outcome;
@@ -142,16 +143,16 @@ CalculationOutcome CostCalculator::periodCost(const CostInputs& inputs, const QS
     }
 
     keep(*steps);
-    cigarettesPerDay = *perDay;
+    m_kept.cigarettesPerDay = *perDay;
     outcome.result = formatAmount(cost);
     return outcome;
 }
 
-CalculationOutcome CostCalculator::reverseCalculation(const CostInputs& inputs,
+CalculationOutcome CostCalculator::reverseCalculation(const CostChoices& choices,
                                                       const QString& targetText)
 {
     CalculationOutcome outcome;
-    const std::optional<StepValues> steps = openingSteps(inputs, outcome.messages);
+    const std::optional<StepValues> steps = openingSteps(choices, outcome.messages);
     if (!steps)
         return outcome;
 
@@ -165,7 +166,7 @@ CalculationOutcome CostCalculator::reverseCalculation(const CostInputs& inputs,
         keep(*steps);
         return outcome;
     }
-    const std::optional<double> target = ui::readNumber(targetText);
+    const std::optional<double> target = readNumber(targetText);
     if (!target) {
         outcome.messages << u"目標金額を数値で入力してください"_s;
         return outcome;
@@ -177,8 +178,8 @@ CalculationOutcome CostCalculator::reverseCalculation(const CostInputs& inputs,
     }
 
     keep(*steps);
-    targetAmount = *target;
-    affordablePerDay = perDay;
+    m_kept.targetAmount = *target;
+    m_kept.affordablePerDay = perDay;
     outcome.result = floorText(perDay);
     return outcome;
 }
@@ -206,3 +207,5 @@ QString floorText(double value)
     // Compared, not formatted, so that -0 shows as "0".
     return whole == 0 ? u"0"_s : QString::number(whole, 'f', 0);
 }
+
+} // namespace logic

@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-namespace ui {
+namespace logic {
 
 namespace {
 
@@ -86,4 +86,4 @@ std::optional<double> readNumber(QStringView text)
     return value;
 }
 
-} // namespace ui
+} // namespace logic

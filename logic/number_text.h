@@ -5,7 +5,7 @@
 
 #include <optional>
 
-namespace ui {
+namespace logic {
 
 // Reads a text box's contents as a decimal number: blanks before and after, an optional
 // sign, digits with an optional decimal point, an optional exponent. Full-width digits,
@@ -14,4 +14,4 @@ namespace ui {
 // number a double cannot hold finitely, gives no value.
 std::optional<double> readNumber(QStringView text);
 
-} // namespace ui
+} // namespace logic

@@ -1,0 +1,3 @@
+// SPDX-License-Identifier: MIT
+// Must fail to build: the widget-free library may not draw.
+#include <QtGui/QColor>
