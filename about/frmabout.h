@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// about/: the version dialog. Uses ui/ only.
 #pragma once
 
 #include "ui_frmabout.h"

@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: MIT
+// app/: the process itself: start, the one-instance check, the windows of one run and when the
+// run ends. The only room that may know every window; no other room includes it.
 #pragma once
 
 #include "cost_simulator/cost_simulator.h"

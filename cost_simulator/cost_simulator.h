@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: MIT
+// cost_simulator/: the cost window and the one simulator of a run that keeps the calculator's
+// values while the window comes and goes. Uses logic/ for every number and ui/ for the rest.
 #pragma once
 
 #include "logic/cost_calculator.h"

@@ -1,4 +1,7 @@
 // SPDX-License-Identifier: MIT
+// logic/: what the program computes, without a window: reading numbers from text, the
+// minutes check and the cost calculations. Qt Core and the standard library only (the build
+// refuses Qt Gui and Qt Widgets here); windows, tests and fuzz targets link it as it is.
 #pragma once
 
 #include <QStringView>

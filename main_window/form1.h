@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: MIT
+// main_window/: the main window, its countdown and its two display options. Uses logic/ and
+// ui/; it asks for the other windows through signals and never includes them.
 #pragma once
 
 #include "ui_form1.h"

@@ -244,12 +244,18 @@ void TestCostSimulator::outlivesTheMainWindow()
 
     QSignalSpy lastClosed(qApp, &QGuiApplication::lastWindowClosed);
     bool runningAfterMainClosed = false;
-    QTimer::singleShot(0, main, [&] { main->close(); });
-    QTimer::singleShot(100, cost, [&] {
+    QTimer closeMain, closeCost, giveUp;
+    for (QTimer* timer : {&closeMain, &closeCost, &giveUp})
+        timer->setSingleShot(true);
+    connect(&closeMain, &QTimer::timeout, main, [&] { main->close(); });
+    connect(&closeCost, &QTimer::timeout, cost, [&] {
         runningAfterMainClosed = main.isNull() && cost->isVisible() && lastClosed.isEmpty();
         cost->close();
     });
-    QTimer::singleShot(10000, qApp, &QCoreApplication::quit); // never hang the suite
+    connect(&giveUp, &QTimer::timeout, qApp, &QCoreApplication::quit); // never hang the suite
+    closeMain.start(0);
+    closeCost.start(100);
+    giveUp.start(10000);
     QApplication::exec();
 
     QVERIFY(runningAfterMainClosed);
