@@ -7,7 +7,34 @@
 #include <QApplication>
 #include <QIcon>
 
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
 namespace {
+
+// Started outside any graphical session (a text console, ssh without X forwarding), Qt's
+// default platform plugin aborts the process with a page of plugin advice and a core dump.
+// Say in one line what is missing instead. Whoever chose a platform, with -platform or
+// QT_QPA_PLATFORM, gets Qt's own handling of that choice.
+bool lacksGraphicalSession(int argc, char* argv[])
+{
+#ifdef Q_OS_LINUX
+    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") ||
+        !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        return false;
+    // Qt reads the platform's name from the argument after -platform (or --platform).
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0)
+            return false;
+    }
+    return true;
+#else
+    Q_UNUSED(argc);
+    Q_UNUSED(argv);
+    return false;
+#endif
+}
 
 // Keeping a window above the others and placing it are refused to Wayland clients; where
 // the session also offers X11 and the user has chosen nothing, run there instead.
@@ -24,6 +51,12 @@ void preferX11WhenOffered()
 
 int main(int argc, char* argv[])
 {
+    if (lacksGraphicalSession(argc, argv)) {
+        std::fputs("soravel: needs a graphical desktop session, "
+                   "but neither DISPLAY nor WAYLAND_DISPLAY is set\n",
+                   stderr);
+        return EXIT_FAILURE;
+    }
     preferX11WhenOffered();
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("soravel"));

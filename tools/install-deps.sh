@@ -9,7 +9,7 @@ set -euo pipefail
 build=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev
        fonts-ipafont-gothic qt6-translations-l10n)
 test=(xvfb openbox xdotool x11-utils dbus-x11 dbus-daemon dbus-bin at-spi2-core python3-pyatspi faketime
-      dunst desktop-file-utils appstream dpkg-dev file devscripts
+      dunst desktop-file-utils appstream dpkg-dev file devscripts lintian
       clang libclang-rt-14-dev)
 
 bench=(python3-xlib)
@@ -29,4 +29,5 @@ sudo=()
 [ "$(id -u)" -eq 0 ] || sudo=(sudo)
 echo "Installing: ${missing[*]}"
 "${sudo[@]}" apt-get update
-DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+# sudo starts apt-get with a clean environment: the front end is handed through `env`.
+"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"

@@ -16,7 +16,10 @@ for path in ./usr/bin/soravel \
             ./usr/share/icons/hicolor/32x32/apps/soravel.png \
             ./usr/share/icons/hicolor/256x256/apps/soravel.png \
             ./usr/share/icons/hicolor/scalable/apps/soravel.svg \
-            ./usr/share/doc/soravel/copyright; do
+            ./usr/share/doc/soravel/copyright \
+            ./usr/share/doc/soravel/changelog.gz \
+            ./usr/share/man/man1/soravel.1.gz \
+            ./usr/share/man/ja/man1/soravel.1.gz; do
     grep -qxF "$path" <<<"$contents" || fail "missing $path"
 done
 # Nothing of the build or the tests slips in.

@@ -1,0 +1,155 @@
+// SPDX-License-Identifier: MIT
+// Starts the real program, with no graphical session or with sessions that cannot be reached,
+// and reads what it says and how it ends.
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/resource.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QByteArray noSessionLine = "soravel: needs a graphical desktop session, but neither DISPLAY "
+                                 "nor WAYLAND_DISPLAY is set\n";
+
+// Qt's last word when it gives up on every platform plugin it tried.
+const QByteArray qtGaveUp = "no Qt platform plugin could be initialized";
+
+bool hasMapped(qint64 pid, const QByteArray& library)
+{
+    QFile maps(u"/proc/%1/maps"_s.arg(pid));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(library);
+}
+
+} // namespace
+
+class TestNoDisplay : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void refusesWithOneLine_data();
+    void refusesWithOneLine();
+    void leavesAChosenPlatformToQt_data();
+    void leavesAChosenPlatformToQt();
+    void leavesAnUnreachableSessionToQt_data();
+    void leavesAnUnreachableSessionToQt();
+    void cleanup();
+
+private:
+    void addColumns();
+    void start();
+
+    QTemporaryDir m_runtime;
+    QProcess m_program;
+};
+
+void TestNoDisplay::init()
+{
+    QVERIFY(m_runtime.isValid());
+}
+
+void TestNoDisplay::cleanup()
+{
+    if (m_program.state() != QProcess::NotRunning) {
+        m_program.kill();
+        m_program.waitForFinished(5000);
+    }
+}
+
+void TestNoDisplay::addColumns()
+{
+    QTest::addColumn<QStringList>("environment");
+    QTest::addColumn<QStringList>("arguments");
+}
+
+// Runs the program with none of the session's own display settings, its lock in a folder of
+// this test, and no core file when Qt aborts.
+void TestNoDisplay::start()
+{
+    QFETCH(QStringList, environment);
+    QFETCH(QStringList, arguments);
+    const QString program = qEnvironmentVariable("SORAVEL_PROGRAM");
+    QVERIFY2(!program.isEmpty(), "SORAVEL_PROGRAM names no program");
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE"})
+        env.remove(QString::fromLatin1(name));
+    env.insert(u"XDG_RUNTIME_DIR"_s, m_runtime.path());
+    for (const QString& setting : environment)
+        env.insert(setting.section(u'=', 0, 0), setting.section(u'=', 1));
+    m_program.setProcessEnvironment(env);
+    m_program.setChildProcessModifier([] {
+        const rlimit none{0, 0};
+        setrlimit(RLIMIT_CORE, &none);
+    });
+    m_program.start(program, arguments);
+    QVERIFY2(m_program.waitForStarted(), qPrintable(m_program.errorString()));
+}
+
+void TestNoDisplay::refusesWithOneLine_data()
+{
+    addColumns();
+    QTest::newRow("nothing set") << QStringList() << QStringList();
+    QTest::newRow("both displays empty")
+        << QStringList{u"DISPLAY="_s, u"WAYLAND_DISPLAY="_s} << QStringList();
+    QTest::newRow("QT_QPA_PLATFORM empty") << QStringList{u"QT_QPA_PLATFORM="_s} << QStringList();
+    QTest::newRow("-platform without a name") << QStringList() << QStringList{u"-platform"_s};
+}
+
+void TestNoDisplay::refusesWithOneLine()
+{
+    start();
+    QVERIFY(m_program.waitForFinished(20000));
+    QCOMPARE(m_program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(m_program.exitCode(), 1);
+    QCOMPARE(m_program.readAllStandardError(), noSessionLine);
+    QCOMPARE(m_program.readAllStandardOutput(), QByteArray());
+}
+
+void TestNoDisplay::leavesAChosenPlatformToQt_data()
+{
+    addColumns();
+    QTest::newRow("offscreen in QT_QPA_PLATFORM")
+        << QStringList{u"QT_QPA_PLATFORM=offscreen"_s} << QStringList();
+    QTest::newRow("offscreen after -platform")
+        << QStringList() << QStringList{u"-platform"_s, u"offscreen"_s};
+    QTest::newRow("offscreen after --platform")
+        << QStringList() << QStringList{u"--platform"_s, u"offscreen"_s};
+}
+
+// The program gets as far as Qt loading the chosen plugin, and keeps running.
+void TestNoDisplay::leavesAChosenPlatformToQt()
+{
+    start();
+    QTRY_VERIFY_WITH_TIMEOUT(hasMapped(m_program.processId(), "libqoffscreen.so"), 20000);
+    QCOMPARE(m_program.state(), QProcess::Running);
+    m_program.kill();
+    QVERIFY(m_program.waitForFinished(5000));
+    QVERIFY(!m_program.readAllStandardError().contains(noSessionLine));
+}
+
+void TestNoDisplay::leavesAnUnreachableSessionToQt_data()
+{
+    addColumns();
+    QTest::newRow("DISPLAY names no server") << QStringList{u"DISPLAY=:65533"_s} << QStringList();
+    QTest::newRow("WAYLAND_DISPLAY names no compositor")
+        << QStringList{u"WAYLAND_DISPLAY=soravel-no-compositor"_s} << QStringList();
+    QTest::newRow("xcb chosen, no display")
+        << QStringList{u"QT_QPA_PLATFORM=xcb"_s} << QStringList();
+}
+
+void TestNoDisplay::leavesAnUnreachableSessionToQt()
+{
+    start();
+    QVERIFY(m_program.waitForFinished(20000));
+    const QByteArray said = m_program.readAllStandardError();
+    QVERIFY2(said.contains(qtGaveUp), said.constData());
+    QVERIFY(!said.contains(noSessionLine));
+}
+
+QTEST_GUILESS_MAIN(TestNoDisplay)
+#include "test_no_display.moc"
