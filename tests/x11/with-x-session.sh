@@ -3,7 +3,7 @@
 #
 # Runs one command inside a private desktop session: Xvfb on a display it picks itself,
 # openbox as the window manager, a private D-Bus session bus with the accessibility bus,
-# and a private runtime folder. Everything started here is ended on the way out, and the
+# and private home, cache, configuration and runtime folders. Everything started here is ended on the way out, and the
 # command is given a bounded time.
 set -u
 
@@ -18,6 +18,13 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT INT TERM
+
+# openbox keeps its log and session files in the cache folder: each session has home, cache,
+# configuration and data folders of its own, so that the user's stay untouched.
+export HOME="$work/home"
+export XDG_CACHE_HOME="$HOME/.cache" XDG_CONFIG_HOME="$HOME/.config"
+export XDG_DATA_HOME="$HOME/.local/share" XDG_STATE_HOME="$HOME/.local/state"
+mkdir -p "$XDG_CACHE_HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_STATE_HOME"
 
 Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 pids+=($!)
