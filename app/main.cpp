@@ -15,17 +15,18 @@ namespace {
 
 // Started outside any graphical session (a text console, ssh without X forwarding), Qt's
 // default platform plugin aborts the process with a page of plugin advice and a core dump.
-// Say in one line what is missing instead. Whoever chose a platform, with -platform or
-// QT_QPA_PLATFORM, gets Qt's own handling of that choice.
+// Say in one line what is missing instead. Whoever chose a platform (-platform,
+// QT_QPA_PLATFORM) or an X display (-display) gets Qt's own handling of that choice.
 bool lacksGraphicalSession(int argc, char* argv[])
 {
 #ifdef Q_OS_LINUX
     if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") ||
         !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         return false;
-    // Qt reads the platform's name from the argument after -platform (or --platform).
+    // Qt takes the name from the argument after the option, which may also start with "--".
     for (int i = 1; i + 1 < argc; ++i) {
-        if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0)
+        const char* option = std::strncmp(argv[i], "--", 2) == 0 ? argv[i] + 1 : argv[i];
+        if (std::strcmp(option, "-platform") == 0 || std::strcmp(option, "-display") == 0)
             return false;
     }
     return true;

@@ -98,6 +98,7 @@ void TestNoDisplay::refusesWithOneLine_data()
         << QStringList{u"DISPLAY="_s, u"WAYLAND_DISPLAY="_s} << QStringList();
     QTest::newRow("QT_QPA_PLATFORM empty") << QStringList{u"QT_QPA_PLATFORM="_s} << QStringList();
     QTest::newRow("-platform without a name") << QStringList() << QStringList{u"-platform"_s};
+    QTest::newRow("a name without -platform") << QStringList() << QStringList{u"offscreen"_s};
 }
 
 void TestNoDisplay::refusesWithOneLine()
@@ -138,6 +139,8 @@ void TestNoDisplay::leavesAnUnreachableSessionToQt_data()
     QTest::newRow("DISPLAY names no server") << QStringList{u"DISPLAY=:65533"_s} << QStringList();
     QTest::newRow("WAYLAND_DISPLAY names no compositor")
         << QStringList{u"WAYLAND_DISPLAY=soravel-no-compositor"_s} << QStringList();
+    QTest::newRow("-display names no server")
+        << QStringList() << QStringList{u"-display"_s, u":65533"_s};
     QTest::newRow("xcb chosen, no display")
         << QStringList{u"QT_QPA_PLATFORM=xcb"_s} << QStringList();
 }
