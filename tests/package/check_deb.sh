@@ -32,4 +32,10 @@ for package in libqt6widgets6 libqt6gui6 libqt6core6 libqt6dbus6 qt6-qpa-plugins
 done
 [ "$(dpkg-deb -f "$deb" Package)" = soravel ] || fail "package name"
 [ "$(dpkg-deb -f "$deb" Version)" = 1.0.0 ] || fail "version"
+description="abstinence timer and cigarette cost simulator (Japanese)
+ SORAVEL counts down a chosen number of minutes of abstinence from smoking,
+ next to the time of day, and works out what cigarettes cost over a period.
+ Its interface is Japanese."
+[ "$(dpkg-deb -f "$deb" Description)" = "$description" ] ||
+    fail "description: $(dpkg-deb -f "$deb" Description)"
 echo "deb package: 1 passed, 0 failed"
