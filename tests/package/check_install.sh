@@ -21,6 +21,12 @@ grep -qx 'Categories=Utility;Clock;' "$desktop" || fail "categories"
 grep -qx 'StartupWMClass=soravel' "$desktop" || fail "StartupWMClass"
 grep -qx 'Icon=soravel' "$desktop" || fail "Icon"
 [ -s "$prefix/share/doc/soravel/copyright" ] || fail "copyright"
+for page in man1/soravel.1:soravel.1 ja/man1/soravel.1:soravel.ja.1; do
+    gzip -dc "$prefix/share/man/${page%%:*}.gz" | cmp -s - "$source/docs/man/${page#*:}" ||
+        fail "manual page ${page%%:*}"
+done
+gzip -dc "$prefix/share/doc/soravel/changelog.gz" | cmp -s - "$source/docs/changelog" ||
+    fail "changelog"
 for size in 32 48 64 128 256; do
     png="$prefix/share/icons/hicolor/${size}x${size}/apps/soravel.png"
     [ -f "$png" ] || fail "no ${size}px icon"
