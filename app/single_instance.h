@@ -1,21 +1,19 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <QLockFile>
+#include "logic/instance_lock.h"
 
-// One running program per user session. The lock is a file in the user's runtime folder,
-// held for the life of the process; a lock left behind by a process that no longer runs
-// (a crash, kill -9) is taken over rather than refused.
+// One running program per user. The lock is held for the life of the process and lets go
+// when it ends, however it ends; nothing left behind on disk can lock the user out.
 class SingleInstance
 {
 public:
     SingleInstance();
 
-    // False only when another running instance holds the lock. A lock that cannot be made
-    // at all (no writable runtime folder) lets the program start rather than lock it out.
+    // False only when another running instance holds the lock. When no place can hold a
+    // lock at all, the program starts: the user loses only the check, never the program.
     bool acquire();
 
 private:
-    QString m_path;
-    QLockFile m_lock;
+    logic::InstanceLock m_lock;
 };

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // logic/: what the program computes, without a window: reading numbers from text, the
-// minutes check and the cost calculations. Qt Core and the standard library only (the build
-// refuses Qt Gui and Qt Widgets here); windows, tests and fuzz targets link it as it is.
+// minutes check, the cost calculations and the one-instance lock. Qt Core, the standard
+// library and the POSIX C library only (the build refuses Qt Gui and Qt Widgets here);
+// windows, tests and fuzz targets link it as it is.
 #pragma once
 
 #include <QStringView>

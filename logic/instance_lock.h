@@ -1,0 +1,58 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QString>
+
+namespace logic {
+
+// The folders the one-instance lock may live in, as the environment gives them. Only
+// absolute paths count; anything else is passed over.
+struct LockFolders
+{
+    QString runtime;    // XDG_RUNTIME_DIR
+    QString sharedTemp; // where the per-user folder soravel-<uid> is made: /tmp
+    QString cache;      // XDG_CACHE_HOME
+    QString home;       // HOME, for HOME/.cache when XDG_CACHE_HOME is not usable
+};
+
+// The folders of this process's environment, with /tmp as the shared temporary folder.
+LockFolders lockFoldersFromEnvironment();
+
+// One running program per user: an flock() on a file named soravel.lock, held by the open
+// descriptor for the life of the process. The kernel lets go of it when the process ends
+// however it ends (kill -9 included), so nothing left on disk can make a lock stale or live;
+// the file's content is never read or written.
+//
+// The file is looked for in three places, best first: the runtime folder when it is absolute,
+// owned by the user and 0700; the per-user folder soravel-<uid> in the shared temporary
+// folder, made 0700 and accepted only as a real directory of the user's, 0700; the user's
+// cache folder. Whatever lies at a path and is not a regular file of the user's (a symlink, a
+// FIFO, a device, a directory, another user's file) is left exactly as it is and the next
+// place is tried, so that nobody else can plant a lock and no open can block. No file is ever
+// shared between users.
+class InstanceLock
+{
+public:
+    enum class Result
+    {
+        Acquired,         // this process holds the lock from now until it ends
+        HeldByAnother,    // a running process holds it
+        NoPlaceAvailable, // no place could hold a lock
+    };
+
+    InstanceLock() = default;
+    ~InstanceLock();
+    InstanceLock(const InstanceLock&) = delete;
+    InstanceLock& operator=(const InstanceLock&) = delete;
+
+    Result acquire(const LockFolders& folders);
+
+    // The lock file this process holds, empty unless acquire() gave Acquired.
+    QString path() const { return m_path; }
+
+private:
+    int m_fd = -1;
+    QString m_path;
+};
+
+} // namespace logic
