@@ -1,9 +1,14 @@
 # SPDX-License-Identifier: MIT
-"""One instance per session under load, the lock file, and what the program touches: no
-network socket and no file written but its lock."""
+"""One instance per session under load, the lock file, what another local user can do to it,
+and what the program touches: no network socket and no file written but its lock."""
 
+import fcntl
 import os
+import pwd
+import shutil
+import signal
 import stat
+import subprocess
 import sys
 import tempfile
 import time
@@ -107,6 +112,7 @@ class InstancesTest(unittest.TestCase):
         mode = os.stat(lock)
         self.assertEqual(mode.st_uid, os.getuid())
         self.assertEqual(stat.S_IMODE(mode.st_mode), 0o600)
+        self.assertEqual(lock_held_by(program.pid), [lock])
 
     def test_no_network_and_no_file_but_the_lock(self):
         with tempfile.TemporaryDirectory() as home:
@@ -132,6 +138,177 @@ class InstancesTest(unittest.TestCase):
             program.end()
             left = [os.path.join(d, f) for d, _, files in os.walk(home) for f in files]
             self.assertEqual(left, [])
+
+
+def lock_held_by(pid):
+    """The lock files the process holds open."""
+    found = []
+    for fd in os.listdir(f"/proc/{pid}/fd"):
+        try:
+            target = os.readlink(f"/proc/{pid}/fd/{fd}")
+        except OSError:
+            continue
+        if os.path.basename(target) == "soravel.lock":
+            found.append(target)
+    return found
+
+
+def describe(path):
+    """What lies at a path, without following a link or opening anything."""
+    try:
+        st = os.lstat(path)
+    except FileNotFoundError:
+        return None
+    link = os.readlink(path) if stat.S_ISLNK(st.st_mode) else None
+    return (stat.S_IFMT(st.st_mode), stat.S_IMODE(st.st_mode), st.st_uid, link)
+
+
+class AnotherUserTest(unittest.TestCase):
+    """A second local user prepares /tmp as they like, holding their own locks there, and
+    the first user's program still starts, once."""
+
+    def setUp(self):
+        if os.geteuid() != 0:
+            self.skipTest("creating a second user and acting as that user needs root")
+        for tool in ("useradd", "userdel", "runuser", "flock"):
+            if shutil.which(tool) is None:
+                self.skipTest(f"{tool} is not installed")
+        # Only one such test on this machine at a time, since /tmp is shared: an flock on /tmp
+        # itself, which leaves nothing behind.
+        self.serial = os.open("/tmp", os.O_RDONLY | os.O_DIRECTORY)
+        self.addCleanup(os.close, self.serial)
+        wait_for(lambda: self.try_lock(self.serial), timeout=120, interval=0.5,
+                 what="another run of this test to finish")
+        self.per_user = f"/tmp/soravel-{os.geteuid()}"
+        if describe(self.per_user) is not None:
+            self.skipTest(f"{self.per_user} exists already; it is the user's own to keep")
+        self.name = f"soravel-other-{os.getpid()}"
+        subprocess.run(["useradd", "--system", "--no-create-home", "--shell",
+                        "/usr/sbin/nologin", self.name], check=True, timeout=30)
+        self.addCleanup(subprocess.run, ["userdel", self.name], timeout=30)
+        self.planted = []
+        self.addCleanup(self.remove_planted)
+        self.holders = []
+        self.addCleanup(self.end_holders)
+        self.started = []
+        self.addCleanup(self.end_started)
+        self.home = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, self.home)
+        # A runtime folder that is not the user's (someone else's, for whatever reason): the
+        # program must look elsewhere, and what is left is /tmp, where the other user has been.
+        self.runtime = self.plant(f"/tmp/soravel-runtime-{os.getpid()}")
+        self.as_other("mkdir", "-m", "0700", self.runtime)
+
+    @staticmethod
+    def try_lock(fd):
+        try:
+            fcntl.flock(fd, fcntl.LOCK_EX | fcntl.LOCK_NB)
+            return True
+        except BlockingIOError:
+            return False
+
+    def as_other(self, *command):
+        subprocess.run(["runuser", "-u", self.name, "--", *command], check=True, timeout=10)
+
+    def hold_as_other(self, path):
+        """The other user keeps an flock on a file of theirs, as their own instance would."""
+        holder = subprocess.Popen(["runuser", "-u", self.name, "--", "flock", "-n", path,
+                                   "sleep", "300"], start_new_session=True)
+        self.holders.append(holder)
+        wait_for(lambda: self.locked(path), what=f"the other user's lock on {path}")
+
+    @staticmethod
+    def locked(path):
+        with open(path) as file:
+            try:
+                fcntl.flock(file, fcntl.LOCK_SH | fcntl.LOCK_NB)
+                return False
+            except BlockingIOError:
+                return True
+
+    def plant(self, path):
+        self.planted.append(path)
+        return path
+
+    def remove_planted(self):
+        for path in reversed(self.planted):
+            kind = describe(path)
+            if kind is None:
+                continue
+            if stat.S_ISDIR(kind[0]):
+                shutil.rmtree(path)
+            else:
+                os.unlink(path)
+
+    def end_holders(self):
+        for holder in self.holders:
+            os.killpg(holder.pid, signal.SIGKILL)
+            holder.wait(timeout=10)
+
+    def end_started(self):
+        for program in self.started:
+            program.end()
+
+    def start(self):
+        env = dict(os.environ, HOME=self.home, XDG_RUNTIME_DIR=self.runtime)
+        env.pop("XDG_CACHE_HOME", None)
+        program = Program(PROGRAM, env=env)
+        self.started.append(program)
+        return program
+
+    def refusal(self, program):
+        boxes = program.top_levels("alert") + program.top_levels("dialog")
+        return boxes[0] if boxes else None
+
+    def check_starts_once(self):
+        first = self.start()
+        wait_for(lambda: first.top_levels("frame"), timeout=20, what="the main window")
+        self.assertIsNone(self.refusal(first))
+        self.assertEqual(lock_held_by(first.pid), [os.path.join(self.home, ".cache",
+                                                                "soravel.lock")])
+        second = self.start()
+        box = wait_for(lambda: self.refusal(second), timeout=20, what="the refusal")
+        self.assertIn("２重起動はできません", texts(box))
+        self.assertEqual(second.top_levels("frame"), [])
+        press(find(box, lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON))
+        self.assertEqual(second.process.wait(timeout=20), 0)
+        self.assertFalse(first.exited())
+
+    def test_other_users_things_in_tmp(self):
+        other = pwd.getpwnam(self.name).pw_uid
+        # The other user's own folder under the user's name, open to all, with a lock of
+        # theirs in it that they hold; and the name once shared by all users, held as well.
+        self.as_other("mkdir", "-m", "0777", self.plant(self.per_user))
+        self.as_other("touch", os.path.join(self.per_user, "soravel.lock"))
+        self.hold_as_other(os.path.join(self.per_user, "soravel.lock"))
+        self.as_other("touch", self.plant("/tmp/soravel.lock"))
+        self.hold_as_other("/tmp/soravel.lock")
+        # Qt's own stand-in for a runtime folder, when nobody has taken the name yet.
+        qt_runtime = f"/tmp/runtime-{pwd.getpwuid(os.geteuid()).pw_name}"
+        if describe(qt_runtime) is None:
+            self.as_other("mkdir", "-m", "0700", self.plant(qt_runtime))
+        planted = {path: describe(path) for path in self.planted}
+        self.check_starts_once()
+        self.assertEqual({path: describe(path) for path in self.planted}, planted)
+        self.assertEqual(planted[self.per_user], (stat.S_IFDIR, 0o777, other, None))
+
+    def test_other_users_link_in_tmp(self):
+        # A link under the user's name to the other user's folder with a held lock in it.
+        theirs = self.plant(f"/tmp/soravel-other-{os.getpid()}")
+        self.as_other("mkdir", "-m", "0755", theirs)
+        self.as_other("touch", os.path.join(theirs, "soravel.lock"))
+        self.hold_as_other(os.path.join(theirs, "soravel.lock"))
+        self.as_other("ln", "-s", theirs, self.plant(self.per_user))
+        planted = {path: describe(path) for path in self.planted}
+        self.check_starts_once()
+        self.assertEqual({path: describe(path) for path in self.planted}, planted)
+        self.assertEqual(os.listdir(theirs), ["soravel.lock"])
+
+    def test_other_users_fifo_in_tmp(self):
+        self.as_other("mkfifo", "-m", "0666", self.plant(self.per_user))
+        planted = {path: describe(path) for path in self.planted}
+        self.check_starts_once()
+        self.assertEqual({path: describe(path) for path in self.planted}, planted)
 
 
 if __name__ == "__main__":
