@@ -47,9 +47,7 @@ enum class Mode
 
 bool ownFolder(int fd, Mode mode)
 {
-    struct stat st
-    {
-    };
+    struct stat st = {};
     if (::fstat(fd, &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
         return false;
     if (mode == Mode::Exactly0700)
@@ -118,9 +116,7 @@ Attempt lockIn(int folder, int& lockFd)
         ::openat(folder, lockName, O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
     if (file.get() < 0)
         return Attempt::NotHere;
-    struct stat st
-    {
-    };
+    struct stat st = {};
     if (::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
         return Attempt::NotHere;
     if (::flock(file.get(), LOCK_EX | LOCK_NB) != 0)

@@ -112,9 +112,7 @@ private:
 QString describe(const QString& path)
 {
     const QByteArray name = QFile::encodeName(path);
-    struct stat st
-    {
-    };
+    struct stat st = {};
     if (::lstat(name.constData(), &st) != 0)
         return QStringLiteral("nothing");
     QString text = QStringLiteral("mode %1 uid %2").arg(st.st_mode, 0, 8).arg(st.st_uid);
