@@ -419,10 +419,9 @@ void TestInstanceLock::whatLiesAtThePerUserFolder_data()
     QTest::newRow("symlink to a folder of the user's") << LinkToOwnFolder << QString() << HomeCache;
     QTest::newRow("the user's folder open to all") << OwnFolderOpenToAll << QString() << HomeCache;
     QTest::newRow("another user's folder") << OtherUsersFolder << QString() << HomeCache;
-    QTest::newRow("another user's folder, XDG_CACHE_HOME")
-        << OtherUsersFolder << QStringLiteral("cache") << XdgCache;
-    QTest::newRow("another user's folder, relative XDG_CACHE_HOME")
-        << OtherUsersFolder << QStringLiteral("relative") << HomeCache;
+    QTest::newRow("file, XDG_CACHE_HOME") << EmptyFile << QStringLiteral("cache") << XdgCache;
+    QTest::newRow("file, relative XDG_CACHE_HOME")
+        << EmptyFile << QStringLiteral("relative") << HomeCache;
 }
 
 void TestInstanceLock::whatLiesAtThePerUserFolder()
