@@ -61,14 +61,21 @@ bool hasNumberShape(QStringView s)
 
 std::optional<double> readNumber(QStringView text)
 {
-    // Compatibility folding maps "１２．５" to "12.5" and U+3000 to a blank; it is only
-    // worth its cost when the text holds something outside ASCII.
+    // A Japanese input method left on types these in full width; everything else outside
+    // ASCII (circled or superscript digits, other scripts' digits) is not a number.
     QString folded = text.toString();
-    for (QChar c : text) {
-        if (c.unicode() > 0x7f) {
-            folded = folded.normalized(QString::NormalizationForm_KC);
-            break;
-        }
+    for (QChar& c : folded) {
+        const char16_t u = c.unicode();
+        if (u >= u'\uFF10' && u <= u'\uFF19')
+            c = QChar(u'0' + (u - u'\uFF10'));
+        else if (u == u'\uFF0B')
+            c = u'+';
+        else if (u == u'\uFF0D' || u == u'\u2212')
+            c = u'-';
+        else if (u == u'\uFF0E')
+            c = u'.';
+        else if (u == u'\u3000')
+            c = u' ';
     }
 
     QStringView s(folded);

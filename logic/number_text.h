@@ -12,9 +12,10 @@
 namespace logic {
 
 // Reads a text box's contents as a decimal number: blanks before and after, an optional
-// sign, digits with an optional decimal point, an optional exponent. Full-width digits,
-// signs, point and the ideographic space read as their ASCII forms, because a Japanese user
-// often types with the input method still on. Anything else, an empty text included, and any
+// sign, digits with an optional decimal point, an optional exponent. What a Japanese
+// keyboard types in full width with the input method still on reads as its ASCII form: the
+// digits ０-９, the signs ＋ and － (and the minus sign −), the point ． and the ideographic
+// space. Anything else, an empty text and a full-width exponent letter included, and any
 // number a double cannot hold finitely, gives no value.
 std::optional<double> readNumber(QStringView text);
 

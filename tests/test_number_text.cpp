@@ -35,6 +35,10 @@ void TestNumberText::readsNumbers_data()
     QTest::newRow("full-width digits") << u"１２"_s << 12.0;
     QTest::newRow("full-width sign and point") << u"－１．５"_s << -1.5;
     QTest::newRow("ideographic space around") << u"\u3000３\u3000"_s << 3.0;
+    QTest::newRow("full-width zero to nine") << u"０１２３４５６７８９"_s << 123456789.0;
+    QTest::newRow("full-width plus") << u"＋８"_s << 8.0;
+    QTest::newRow("mathematical minus sign") << u"\u22124"_s << -4.0;
+    QTest::newRow("full-width and ASCII mixed") << u"1２.５"_s << 12.5;
     QTest::newRow("largest double") << u"1.7976931348623157e308"_s << 1.7976931348623157e308;
 }
 
@@ -65,6 +69,15 @@ void TestNumberText::rejectsNonNumbers_data()
     QTest::newRow("not a number") << u"NaN"_s;
     QTest::newRow("hexadecimal") << u"0x10"_s;
     QTest::newRow("control character") << u"1\u00072"_s;
+    QTest::newRow("circled digit") << u"①"_s;
+    QTest::newRow("superscript digit") << u"1²"_s;
+    QTest::newRow("Arabic-Indic digits") << u"\u0663\u0664"_s;
+    QTest::newRow("mathematical bold digit") << u"\U0001D7D1"_s;
+    QTest::newRow("vulgar fraction") << u"½"_s;
+    QTest::newRow("small full stop") << u"1\uFE525"_s;
+    QTest::newRow("ideographic full stop") << u"１。５"_s;
+    QTest::newRow("full-width exponent letter") << u"１ｅ３"_s;
+    QTest::newRow("no-break space before") << u"\u00A07"_s;
 }
 
 void TestNumberText::rejectsNonNumbers()
