@@ -41,10 +41,15 @@ Form1::Form1(QWidget* parent)
 
     connect(&Timer1, &QTimer::timeout, this, &Form1::onTimer1Timeout);
     connect(ui.Command1, &QPushButton::clicked, this, &Form1::onCommand1Clicked);
-    connect(ui.menukinen, &QAction::triggered, this, &Form1::onCommand1Clicked);
+    // Menu items that may put up a modal box run it from the event loop: whoever chose the
+    // item (a screen reader's action call included) gets its answer before the box opens.
+    connect(ui.menukinen, &QAction::triggered, this, &Form1::onCommand1Clicked,
+            Qt::QueuedConnection);
     connect(ui.Command2, &QPushButton::clicked, this, &Form1::onCommand2Clicked);
-    connect(ui.menukyousei, &QAction::triggered, this, &Form1::onMenukyouseiTriggered);
-    connect(ui.menuend, &QAction::triggered, this, &Form1::onMenuendTriggered);
+    connect(ui.menukyousei, &QAction::triggered, this, &Form1::onMenukyouseiTriggered,
+            Qt::QueuedConnection);
+    connect(ui.menuend, &QAction::triggered, this, &Form1::onMenuendTriggered,
+            Qt::QueuedConnection);
     connect(ui.Check1, &QCheckBox::toggled, this, &Form1::onCheck1Toggled);
     connect(ui.Check2, &QCheckBox::toggled, this, &Form1::onCheck2Toggled);
     connect(ui.menutuneni, &QAction::triggered, this, &Form1::onMenutuneniTriggered);
@@ -127,10 +132,11 @@ void Form1::onCommand1Clicked()
 void Form1::giveUp()
 {
     lastAnswer = 0;
-    lastAnswer =
+    const ui::Answer answer =
         ui::messageBox(this, QStringLiteral("もう少し我慢できませんか？\r\n本当に断念しますか？"),
                        QStringLiteral("禁断症状？？？"), ui::Buttons::OkCancel, ui::Icon::Warning);
-    if (lastAnswer != ui::AnswerOk)
+    lastAnswer = static_cast<qint16>(answer);
+    if (answer != ui::Answer::Ok)
         return;
 
     countdownState = 2;
@@ -233,9 +239,10 @@ void Form1::setClientHeight(int height)
 void Form1::onMenuendTriggered()
 {
     lastAnswer = 0;
-    lastAnswer = ui::messageBox(this, QStringLiteral("　　　終了してよろしいですか？"),
-                                QStringLiteral("確認"), ui::Buttons::OkCancel);
-    if (lastAnswer == ui::AnswerOk)
+    const ui::Answer answer = ui::messageBox(this, QStringLiteral("　　　終了してよろしいですか？"),
+                                             QStringLiteral("確認"), ui::Buttons::OkCancel);
+    lastAnswer = static_cast<qint16>(answer);
+    if (answer == ui::Answer::Ok)
         close();
 }
 

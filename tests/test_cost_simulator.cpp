@@ -133,6 +133,7 @@ void TestCostSimulator::calculatesIntoResultBoxes()
     CostSimulator simulator;
     Form3* w = simulator.show();
     ScriptedAnswers user;
+    user.answerEveryBox(ui::Answer::Ok);
     control<QPushButton>(*w, u"Command2"_s)->click();
     QCOMPARE(user.texts(), (QStringList{u"たばこの単価が選択されていません"_s,
                                         u"期間が単価が選択されていません"_s,
@@ -226,6 +227,7 @@ void TestCostSimulator::reopeningEmptiesBoxesButKeepsValues()
     Form3* again = simulator.show();
     verifyDesignState(again);
     ScriptedAnswers user;
+    user.answerEveryBox(ui::Answer::Ok);
     box(again, u"Text2"_s)->setText(u"4"_s);
     control<QPushButton>(*again, u"Command2"_s)->click();
     QCOMPARE(user.texts(), (QStringList{u"たばこの単価が選択されていません"_s,

@@ -152,14 +152,14 @@ void TestDisplayOptions::reachingZeroInStripRestoresFullLayout()
 
 void TestDisplayOptions::giveUpFromMenuInStrip_data()
 {
-    QTest::addColumn<int>("answer");
-    QTest::newRow("OK returns to the full layout") << int(ui::AnswerOk);
-    QTest::newRow("Cancel keeps the strip") << int(ui::AnswerCancel);
+    QTest::addColumn<ui::Answer>("answer");
+    QTest::newRow("OK returns to the full layout") << ui::Answer::Ok;
+    QTest::newRow("Cancel keeps the strip") << ui::Answer::Cancel;
 }
 
 void TestDisplayOptions::giveUpFromMenuInStrip()
 {
-    QFETCH(int, answer);
+    QFETCH(ui::Answer, answer);
     MainWindow w;
     w.start(u"2"_s);
     w.tick();
@@ -167,9 +167,13 @@ void TestDisplayOptions::giveUpFromMenuInStrip()
     ScriptedAnswers user;
     user.answers.enqueue(answer);
     w.menu(u"menukyousei"_s)->trigger();
+    // Choosing the item returns before its box opens; the layout waits for the answer.
+    QVERIFY(user.shown.isEmpty());
+    verifyStrip(w);
+    w.runQueued();
     QCOMPARE(user.texts(), QStringList{u"もう少し我慢できませんか？\r\n本当に断念しますか？"_s});
 
-    if (answer == ui::AnswerOk) {
+    if (answer == ui::Answer::Ok) {
         verifyFullLayout(w, u"喫煙マーク"_s);
         QCOMPARE(w.remaining(), u"0/0"_s);
         QVERIFY(!w.check(u"Check2"_s)->isEnabled());
@@ -185,7 +189,9 @@ void TestDisplayOptions::giveUpFromButtonLeavesLayoutAlone()
     MainWindow w;
     w.start(u"2"_s);
     ScriptedAnswers user;
+    user.answers << ui::Answer::Ok << ui::Answer::Ok;
     w.menu(u"menukyousei"_s)->trigger(); // full layout: the menu route re-shows the marks
+    w.runQueued();
     verifyFullLayout(w, u"喫煙マーク"_s);
 
     w.start(u"2"_s);

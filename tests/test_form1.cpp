@@ -32,6 +32,7 @@ private slots:
     void keyFilter_data();
     void keyFilter();
     void scrollBarWritesMinutes();
+    void scrollBarTakesTheKeyboard();
     void exitAsksFirst_data();
     void exitAsksFirst();
     void clockShowsTimeOfDay();
@@ -76,6 +77,7 @@ void TestForm1::startRejects()
     QFETCH(QString, text);
     MainWindow w;
     ScriptedAnswers user;
+    user.answers.enqueue(ui::Answer::Ok);
     w.start(text);
 
     QCOMPARE(user.shown.size(), 1);
@@ -129,6 +131,7 @@ void TestForm1::startFromMenuRunsTheSameStart()
     MainWindow w;
     w.minutes()->setText(u"3"_s);
     w.menu(u"menukinen"_s)->trigger();
+    w.runQueued();
     w.tick();
     QCOMPARE(w.remaining(), u"2/59"_s);
     QVERIFY(!w.menu(u"menukinen"_s)->isEnabled());
@@ -171,16 +174,16 @@ void TestForm1::minuteRollsOver()
 
 void TestForm1::giveUp_data()
 {
-    QTest::addColumn<int>("answer");
+    QTest::addColumn<ui::Answer>("answer");
     QTest::addColumn<QString>("remainingAfter");
     QTest::addColumn<bool>("running");
-    QTest::newRow("OK gives up") << int(ui::AnswerOk) << u"0/0"_s << false;
-    QTest::newRow("Cancel holds out") << int(ui::AnswerCancel) << u"4/57"_s << true;
+    QTest::newRow("OK gives up") << ui::Answer::Ok << u"0/0"_s << false;
+    QTest::newRow("Cancel holds out") << ui::Answer::Cancel << u"4/57"_s << true;
 }
 
 void TestForm1::giveUp()
 {
-    QFETCH(int, answer);
+    QFETCH(ui::Answer, answer);
     QFETCH(QString, remainingAfter);
     QFETCH(bool, running);
     MainWindow w;
@@ -237,6 +240,7 @@ void TestForm1::scrollBarWritesMinutes()
 {
     MainWindow w;
     ScriptedAnswers user;
+    user.answers.enqueue(ui::Answer::Ok);
     auto* scroll = control<QScrollBar>(w.window, u"VScroll1"_s);
     QCOMPARE(scroll->minimum(), 0);
     QCOMPARE(scroll->maximum(), 999);
@@ -261,23 +265,58 @@ void TestForm1::scrollBarWritesMinutes()
     QCOMPARE(user.shown.size(), 1);
 }
 
+void TestForm1::scrollBarTakesTheKeyboard()
+{
+    MainWindow w;
+    QVERIFY(QTest::qWaitForWindowActive(&w.window));
+    auto* scroll = control<QScrollBar>(w.window, u"VScroll1"_s);
+    // Last in the tab order: after Check1 while Check2 is disabled, after Check2 while a
+    // countdown runs, and Tab goes round from it to the minutes box.
+    w.check(u"Check1"_s)->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), scroll);
+    QTest::keyClick(scroll, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), w.minutes());
+
+    // Down steps towards the bottom arrow, as the value grows; each step writes the box.
+    scroll->setFocus();
+    QTest::keyClick(scroll, Qt::Key_Down);
+    QTest::keyClick(scroll, Qt::Key_Down);
+    QTest::keyClick(scroll, Qt::Key_Down);
+    QCOMPARE(w.minutes()->text(), u" 3"_s);
+    QTest::keyClick(scroll, Qt::Key_Up);
+    QCOMPARE(w.minutes()->text(), u" 2"_s);
+    QTest::keyClick(scroll, Qt::Key_End);
+    QCOMPARE(w.minutes()->text(), u" 999"_s);
+    QTest::keyClick(scroll, Qt::Key_Home);
+    QCOMPARE(w.minutes()->text(), u" 0"_s);
+
+    w.start(u"3"_s);
+    w.check(u"Check2"_s)->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), scroll);
+}
+
 void TestForm1::exitAsksFirst_data()
 {
-    QTest::addColumn<int>("answer");
+    QTest::addColumn<ui::Answer>("answer");
     QTest::addColumn<bool>("closed");
-    QTest::newRow("OK exits") << int(ui::AnswerOk) << true;
-    QTest::newRow("Cancel stays") << int(ui::AnswerCancel) << false;
+    QTest::newRow("OK exits") << ui::Answer::Ok << true;
+    QTest::newRow("Cancel stays") << ui::Answer::Cancel << false;
 }
 
 void TestForm1::exitAsksFirst()
 {
-    QFETCH(int, answer);
+    QFETCH(ui::Answer, answer);
     QFETCH(bool, closed);
     MainWindow w;
     w.start(u"2"_s);
     ScriptedAnswers user;
     user.answers.enqueue(answer);
     w.menu(u"menuend"_s)->trigger();
+    // Choosing the item returns before its box opens.
+    QVERIFY(user.shown.isEmpty());
+    w.runQueued();
     QCOMPARE(user.shown.size(), 1);
     QCOMPARE(user.shown[0].text, u"\u3000\u3000\u3000終了してよろしいですか？"_s);
     QCOMPARE(user.shown[0].title, u"確認"_s);

@@ -77,9 +77,11 @@ void TestHostileInput::minutesBox()
     QFETCH(QString, text);
     MainWindow w;
     ScriptedAnswers user;
+    user.answerEveryBox(ui::Answer::Ok);
     w.minutes()->insert(text);
     w.button(u"Command1"_s)->click();
     w.menu(u"menukinen"_s)->trigger();
+    w.runQueued();
     w.tick(2);
     QVERIFY(kPlainWhole.match(w.label(u"Label3"_s)).hasMatch());
     QVERIFY(kPlainWhole.match(w.label(u"Label5"_s)).hasMatch());
@@ -115,6 +117,7 @@ void TestHostileInput::costWindow()
         control<QLineEdit>(*w, box)->insert(text);
     }
     ScriptedAnswers user;
+    user.answerEveryBox(ui::Answer::Ok);
     control<QPushButton>(*w, u"Command2"_s)->click();
     control<QPushButton>(*w, u"Command1"_s)->click();
     const QString cost = control<QLineEdit>(*w, u"Text4"_s)->text();

@@ -21,8 +21,8 @@ void setMessageResponder(MessageResponder r)
     responder() = std::move(r);
 }
 
-int messageBox(QWidget* parent, const QString& text, const QString& title, Buttons buttons,
-               Icon icon)
+Answer messageBox(QWidget* parent, const QString& text, const QString& title, Buttons buttons,
+                  Icon icon)
 {
     if (const MessageResponder& answer = responder())
         return answer(MessageRequest{text, title, buttons, icon});
@@ -41,7 +41,7 @@ int messageBox(QWidget* parent, const QString& text, const QString& title, Butto
         box.setEscapeButton(ok);
     }
     box.exec();
-    return box.clickedButton() == ok ? AnswerOk : AnswerCancel;
+    return box.clickedButton() == ok ? Answer::Ok : Answer::Cancel;
 }
 
 } // namespace ui

@@ -22,9 +22,12 @@ enum class Icon
     Warning
 };
 
-// The answer codes the windows compare against.
-constexpr int AnswerOk = 1;
-constexpr int AnswerCancel = 2;
+// The button the user pressed; OK counts as 1 where the answer is kept as a number.
+enum class Answer
+{
+    Ok = 1,
+    Cancel = 2
+};
 
 struct MessageRequest
 {
@@ -34,13 +37,13 @@ struct MessageRequest
     Icon icon = Icon::None;
 };
 
-// Shows a modal box and returns AnswerOk or AnswerCancel. A "\r\n" in the text starts a new
-// line. Closing the box with Escape or its close box counts as Cancel when there is one.
-int messageBox(QWidget* parent, const QString& text, const QString& title,
-               Buttons buttons = Buttons::Ok, Icon icon = Icon::None);
+// Shows a modal box and returns the button pressed. A "\r\n" in the text starts a new line.
+// Closing the box with Escape or its close box counts as Cancel when there is one.
+Answer messageBox(QWidget* parent, const QString& text, const QString& title,
+                  Buttons buttons = Buttons::Ok, Icon icon = Icon::None);
 
 // While set, messageBox() shows nothing and returns what the responder answers.
-using MessageResponder = std::function<int(const MessageRequest&)>;
+using MessageResponder = std::function<Answer(const MessageRequest&)>;
 void setMessageResponder(MessageResponder responder);
 
 } // namespace ui

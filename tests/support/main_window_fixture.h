@@ -65,6 +65,8 @@ struct MainWindow
     QLineEdit* minutes() { return control<QLineEdit>(window, QStringLiteral("禁煙時間分")); }
     QPushButton* button(const QString& name) { return control<QPushButton>(window, name); }
     QAction* menu(const QString& name) { return control<QAction>(window, name); }
+    // Runs what the window has queued for the event loop, such as a menu item's box.
+    void runQueued() { QCoreApplication::sendPostedEvents(&window, QEvent::MetaCall); }
     QCheckBox* check(const QString& name) { return control<QCheckBox>(window, name); }
     bool shows(const QString& name) { return control<QWidget>(window, name)->isVisible(); }
     int clientHeight() { return window.centralWidget()->height(); }

@@ -6,9 +6,24 @@
 #include <QList>
 #include <QQueue>
 #include <QStringList>
+#include <QTest>
+
+#include <optional>
+
+// A box no test answered: the running test fails at once, naming the box, instead of waiting
+// for a user who is not there. Cancel is the answer, so the code under test stops short of
+// whatever the box would have allowed. Every widget test starts with this in place.
+inline ui::Answer failUnscriptedBox(const ui::MessageRequest& request)
+{
+    const QString what =
+        QStringLiteral("message box nobody scripted: [%1] %2").arg(request.title, request.text);
+    QTest::qFail(qPrintable(what), __FILE__, __LINE__);
+    return ui::Answer::Cancel;
+}
 
 // Stands in for the user in front of the program's message boxes: records every box the
-// program would show and answers each with the next queued answer (OK when none is queued).
+// program would show and answers each with the next queued answer, or with the standing
+// answer once the queue is empty. A box left without an answer fails the test.
 class ScriptedAnswers
 {
 public:
@@ -16,12 +31,19 @@ public:
     {
         ui::setMessageResponder([this](const ui::MessageRequest& request) {
             shown.append(request);
-            return answers.isEmpty() ? ui::AnswerOk : answers.dequeue();
+            if (!answers.isEmpty())
+                return answers.dequeue();
+            if (m_everyBox)
+                return *m_everyBox;
+            return failUnscriptedBox(request);
         });
     }
-    ~ScriptedAnswers() { ui::setMessageResponder({}); }
+    ~ScriptedAnswers() { ui::setMessageResponder(failUnscriptedBox); }
     ScriptedAnswers(const ScriptedAnswers&) = delete;
     ScriptedAnswers& operator=(const ScriptedAnswers&) = delete;
+
+    // For tests that meet any number of boxes and answer them all alike.
+    void answerEveryBox(ui::Answer answer) { m_everyBox = answer; }
 
     QStringList texts() const
     {
@@ -32,5 +54,8 @@ public:
     }
 
     QList<ui::MessageRequest> shown;
-    QQueue<int> answers;
+    QQueue<ui::Answer> answers;
+
+private:
+    std::optional<ui::Answer> m_everyBox;
 };
