@@ -21,23 +21,20 @@ Form1* Application::showMainWindow()
     window->setAttribute(Qt::WA_DeleteOnClose);
     m_mainWindow = window;
     connect(window, &Form1::costSimulatorRequested, this, [this] { m_costSimulator.show(); });
-    connect(window, &Form1::versionDialogRequested, this,
-            [this, window] { showVersionDialog(window); });
+    connect(window, &Form1::versionDialogRequested, this, [this] { showVersionDialog(); });
     ui::centerOnScreen(window);
     window->show();
     return window;
 }
 
-frmAbout* Application::showVersionDialog(QWidget* mainWindow)
+frmAbout* Application::showVersionDialog()
 {
     if (!m_versionDialog) {
-        // No QObject parent, so that the dialog outlives the main window; transient for it,
-        // so that the desktop keeps the dialog out of the taskbar.
+        // Neither a parent nor a transient parent: either would close the dialog with the
+        // main window, or end the program under it.
         m_versionDialog = new frmAbout;
         m_versionDialog->setAttribute(Qt::WA_DeleteOnClose);
-        m_versionDialog->winId();
-        mainWindow->winId();
-        m_versionDialog->windowHandle()->setTransientParent(mainWindow->windowHandle());
+        ui::keepOutOfTaskbar(m_versionDialog);
     }
     m_versionDialog->show();
     m_versionDialog->raise();

@@ -27,7 +27,7 @@ public:
     CostSimulator& costSimulator() { return m_costSimulator; }
 
     // Opens the version dialog beside the main window, or brings the open one forward.
-    frmAbout* showVersionDialog(QWidget* mainWindow);
+    frmAbout* showVersionDialog();
 
 private:
     CostSimulator m_costSimulator;

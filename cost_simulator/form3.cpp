@@ -5,6 +5,7 @@
 #include "ui/digit_key_filter.h"
 #include "ui/japanese_ui.h"
 #include "ui/message_box.h"
+#include "ui/window_manager.h"
 
 using namespace Qt::StringLiterals;
 
@@ -13,6 +14,7 @@ Form3::Form3(logic::CostCalculator& calculator, QWidget* parent)
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       m_calculator(calculator)
 {
+    ui::presentAsFrame(this);
     ui.setupUi(this);
     for (QAbstractButton* price : ui.priceGroup->buttons())
         ui::widenToText(price, ui.Frame1->width() - 2);

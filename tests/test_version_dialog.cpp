@@ -10,6 +10,8 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QScrollBar>
+#include <QSignalSpy>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -36,6 +38,7 @@ private slots:
     void keysClose();
     void menuTwiceGivesOneDialog();
     void countdownRunsWhileOpen();
+    void outlivesTheMainWindow();
     void everyControlHasAJapaneseName();
 };
 
@@ -84,8 +87,8 @@ void TestVersionDialog::keysClose()
 {
     QFETCH(int, key);
     Application soravel;
-    Form1* main = soravel.showMainWindow();
-    QPointer<frmAbout> dialog = soravel.showVersionDialog(main);
+    soravel.showMainWindow();
+    QPointer<frmAbout> dialog = soravel.showVersionDialog();
     QVERIFY(QTest::qWaitForWindowActive(dialog));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
     QVERIFY(!dialog || !dialog->isVisible());
@@ -108,7 +111,7 @@ void TestVersionDialog::countdownRunsWhileOpen()
     MainWindow w;
     Application soravel;
     w.start(u"2"_s);
-    frmAbout* dialog = soravel.showVersionDialog(&w.window);
+    frmAbout* dialog = soravel.showVersionDialog();
     QVERIFY(dialog->isVisible());
     w.tick(3);
     QCOMPARE(w.remaining(), u"1/57"_s);
@@ -116,12 +119,35 @@ void TestVersionDialog::countdownRunsWhileOpen()
     QVERIFY(!QApplication::activeModalWidget());
 }
 
+void TestVersionDialog::outlivesTheMainWindow()
+{
+    // The run ends from the event loop, so this test runs one.
+    Application soravel;
+    QPointer<Form1> main = soravel.showMainWindow();
+    control<QAction>(*main, u"menuver"_s)->trigger();
+    QPointer<frmAbout> about = openWindows<frmAbout>().value(0);
+    QVERIFY(about);
+
+    QSignalSpy lastClosed(qApp, &QGuiApplication::lastWindowClosed);
+    bool runningAfterMainClosed = false;
+    QTimer::singleShot(0, main, [&] { main->close(); });
+    QTimer::singleShot(100, about, [&] {
+        runningAfterMainClosed = main.isNull() && about->isVisible() && lastClosed.isEmpty();
+        about->close();
+    });
+    QTimer::singleShot(10000, qApp, &QCoreApplication::quit); // never hang the suite
+    QApplication::exec();
+
+    QVERIFY(runningAfterMainClosed);
+    QCOMPARE(lastClosed.size(), 1);
+}
+
 void TestVersionDialog::everyControlHasAJapaneseName()
 {
     Application soravel;
     Form1* main = soravel.showMainWindow();
     QWidget* cost = soravel.costSimulator().show();
-    QWidget* about = soravel.showVersionDialog(main);
+    QWidget* about = soravel.showVersionDialog();
     for (QWidget* window : {static_cast<QWidget*>(main), cost, about}) {
         for (QWidget* w : window->findChildren<QWidget*>()) {
             const bool picture =

@@ -21,7 +21,19 @@ void activate(QWidget* window);
 
 void beep();
 
-// Places a window that is about to be shown at the centre of the screen it will open on.
+// Places a window that is about to be shown so that its frame, title bar included, sits at
+// the centre of the available area of the screen it will open on. The frame's size is the
+// window manager's to tell and arrives only once the window is on the screen; until then
+// the last frame seen stands in for it, and the window is placed again if the real frame
+// turns out different.
 void centerOnScreen(QWidget* window);
+
+// Keeps a window that is about to be shown out of the taskbar, without tying it to another
+// window: it stays open, and keeps the program running, whatever else closes.
+void keepOutOfTaskbar(QWidget* window);
+
+// Makes a top-level window that is neither a dialog nor a main window reach screen readers
+// as a frame announced by its title. Call before the window's contents are set up.
+void presentAsFrame(QWidget* window);
 
 } // namespace ui

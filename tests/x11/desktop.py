@@ -146,3 +146,22 @@ def menu_item(frame, caption):
 
 def is_checked(node):
     return node.getState().contains(pyatspi.STATE_CHECKED)
+
+
+def frame_geometry(window_id):
+    """Position and size of the window manager's frame around an X window, from the client
+    area and the frame extents the window manager publishes."""
+    x, y, width, height = window_geometry(window_id)
+    out = run("xprop", "-id", str(window_id), "_NET_FRAME_EXTENTS")
+    _, _, value = out.partition("=")
+    if not value.strip():
+        return None
+    left, right, top, bottom = (int(v) for v in value.split(","))
+    return x - left, y - top, width + left + right, height + top + bottom
+
+
+def work_area():
+    """The part of the screen the window manager leaves to windows: x, y, width, height."""
+    out = run("xprop", "-root", "_NET_WORKAREA")
+    _, _, value = out.partition("=")
+    return tuple(int(v) for v in value.split(",")[:4])
