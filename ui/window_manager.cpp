@@ -17,6 +17,8 @@
 #ifdef SORAVEL_HAVE_XCB
 #include <QGuiApplication>
 #include <xcb/xcb.h>
+
+#include <cstdlib>
 #endif
 
 namespace ui {
@@ -149,10 +151,11 @@ void keepOutOfTaskbar(QWidget* window)
     const LONG_PTR style = GetWindowLongPtrW(hwnd, GWL_EXSTYLE);
     SetWindowLongPtrW(hwnd, GWL_EXSTYLE, (style & ~WS_EX_APPWINDOW) | WS_EX_TOOLWINDOW);
 #elif defined(SORAVEL_HAVE_XCB)
-    // Qt keeps whatever _NET_WM_STATE a window carries before it is mapped and adds its own.
-    // A transient parent would also keep the window out of the taskbar, but the window
-    // would then close with its parent.
-    // The offscreen platform answers for X11 too, without a connection of its own.
+    // A transient parent would keep the window out of the taskbar too, but Qt then leaves
+    // the window out of its count of open windows: the program would end under it when the
+    // parent closed. Qt keeps whatever _NET_WM_STATE a window carries before it
+    // is mapped and adds its own. (The offscreen platform answers for X11 as well, without
+    // a connection.)
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         return;
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
@@ -171,8 +174,8 @@ void keepOutOfTaskbar(QWidget* window)
     if (state && skip)
         xcb_change_property(connection, XCB_PROP_MODE_APPEND, id, state->atom, XCB_ATOM_ATOM, 32, 1,
                             &skip->atom);
-    free(state);
-    free(skip);
+    std::free(state);
+    std::free(skip);
     xcb_flush(connection);
 #else
     Q_UNUSED(window);
