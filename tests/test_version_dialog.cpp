@@ -130,12 +130,19 @@ void TestVersionDialog::outlivesTheMainWindow()
 
     QSignalSpy lastClosed(qApp, &QGuiApplication::lastWindowClosed);
     bool runningAfterMainClosed = false;
-    QTimer::singleShot(0, main, [&] { main->close(); });
-    QTimer::singleShot(100, about, [&] {
+    QTimer closeMain;
+    QTimer closeAbout;
+    QTimer giveUp; // never hang the suite
+    connect(&closeMain, &QTimer::timeout, main, &QWidget::close);
+    connect(&closeAbout, &QTimer::timeout, about, [&] {
         runningAfterMainClosed = main.isNull() && about->isVisible() && lastClosed.isEmpty();
         about->close();
     });
-    QTimer::singleShot(10000, qApp, &QCoreApplication::quit); // never hang the suite
+    connect(&giveUp, &QTimer::timeout, qApp, &QCoreApplication::quit);
+    for (auto [timer, delay] : {std::pair{&closeMain, 0}, {&closeAbout, 100}, {&giveUp, 10000}}) {
+        timer->setSingleShot(true);
+        timer->start(delay);
+    }
     QApplication::exec();
 
     QVERIFY(runningAfterMainClosed);

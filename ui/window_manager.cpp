@@ -86,10 +86,12 @@ public:
     {
         window->installEventFilter(this);
         // Without a window manager there is no frame to wait for.
-        QTimer::singleShot(5000, this, &QObject::deleteLater);
+        startTimer(5000);
     }
 
 protected:
+    void timerEvent(QTimerEvent*) override { deleteLater(); }
+
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() != QEvent::Move && event->type() != QEvent::Resize)
