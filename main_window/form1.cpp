@@ -2,6 +2,7 @@
 #include "form1.h"
 
 #include "logic/minutes_text.h"
+#include "ui/alarm_sound.h"
 #include "ui/desktop_notification.h"
 #include "ui/digit_key_filter.h"
 #include "ui/japanese_ui.h"
@@ -13,6 +14,7 @@
 #include <QTime>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -24,9 +26,12 @@ constexpr int kRemainingRowTop = 128;
 
 } // namespace
 
-Form1::Form1(QWidget* parent)
+Form1::Form1(QWidget* parent) : Form1(logic::timeSinceBoot, parent) {}
+
+Form1::Form1(logic::ElapsedClock clock, QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                              Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+                              Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      m_countdown(std::move(clock))
 {
     ui.setupUi(this);
     QFont title = ui.Label9->font();
@@ -52,8 +57,10 @@ Form1::Form1(QWidget* parent)
             Qt::QueuedConnection);
     connect(ui.Check1, &QCheckBox::toggled, this, &Form1::onCheck1Toggled);
     connect(ui.Check2, &QCheckBox::toggled, this, &Form1::onCheck2Toggled);
-    connect(ui.menutuneni, &QAction::triggered, this, &Form1::onMenutuneniTriggered);
-    connect(ui.menujikan, &QAction::triggered, this, &Form1::onMenujikanTriggered);
+    // The menu items have flipped their own marks already; the check boxes take the new value
+    // and their handlers set the marks once more, to the same state.
+    connect(ui.menutuneni, &QAction::triggered, ui.Check1, &QCheckBox::setChecked);
+    connect(ui.menujikan, &QAction::triggered, ui.Check2, &QCheckBox::setChecked);
     connect(ui.menucost, &QAction::triggered, this, &Form1::costSimulatorRequested);
     connect(ui.menuver, &QAction::triggered, this, &Form1::versionDialogRequested);
     connect(ui.VScroll1, &QScrollBar::valueChanged, this, &Form1::onVScroll1ValueChanged);
@@ -73,33 +80,44 @@ void Form1::showClock()
 void Form1::onTimer1Timeout()
 {
     showClock();
-    if (countdownState != 1)
+    const logic::TickResult result = m_countdown.tick();
+    if (result == logic::TickResult::NotRunning)
         return;
-
-    --secondsLeft;
-    if (secondsLeft == -1) {
-        secondsLeft = 59;
-        --minutesLeft;
-    }
-    if (minutesLeft == 0 && secondsLeft == 0) {
+    if (result == logic::TickResult::ReachedZero) {
+        const QString timeUp = QStringLiteral("禁煙時間が終了しました。");
         ui::activate(this);
-        countdownState = 2;
         ui::beep();
-        ui::notifyTimeUp(QStringLiteral("SORAVEL"), QStringLiteral("禁煙時間が終了しました。"));
-        ui.喫煙マーク->setVisible(true);
-        ui.禁煙マーク->setVisible(false);
-        ui.Command1->setEnabled(true);
-        ui.禁煙時間分->setEnabled(true);
-        ui.Command2->setEnabled(false);
+        ui::playAlarmSound(timeUp);
+        ui::notifyTimeUp(QStringLiteral("SORAVEL"), timeUp);
+        showCountdownLook(false, Layout::RestoreFull);
+    }
+    showTimeLeft();
+}
+
+void Form1::showTimeLeft()
+{
+    ui.Label3->setText(QString::number(m_countdown.minutes()));
+    ui.Label5->setText(QString::number(m_countdown.seconds()));
+}
+
+// The controls that follow the countdown, set in the order the transitions have always set
+// them: disabling the button that has the focus passes the focus on to the next control that
+// can take it, and unchecking Check2 runs its handler.
+void Form1::showCountdownLook(bool running, Layout layout)
+{
+    ui.禁煙マーク->setVisible(running);
+    ui.喫煙マーク->setVisible(!running);
+    ui.Command1->setEnabled(!running);
+    ui.禁煙時間分->setEnabled(!running);
+    ui.Command2->setEnabled(running);
+    if (layout == Layout::RestoreFull) {
         showFullLayout();
         ui.Check2->setChecked(false);
-        ui.Check2->setEnabled(false);
-        ui.menujikan->setEnabled(false);
-        ui.menukinen->setEnabled(true);
-        ui.menukyousei->setEnabled(false);
     }
-    ui.Label3->setText(QString::number(minutesLeft));
-    ui.Label5->setText(QString::number(secondsLeft));
+    ui.Check2->setEnabled(running);
+    ui.menujikan->setEnabled(running);
+    ui.menukinen->setEnabled(!running);
+    ui.menukyousei->setEnabled(running);
 }
 
 void Form1::onCommand1Clicked()
@@ -113,20 +131,9 @@ void Form1::onCommand1Clicked()
         return;
     }
 
-    countdownState = 1;
-    minutesLeft = *minutes;
-    minutesLeft = minutesLeft - 1;
-    secondsLeft = 60;
-
-    ui.禁煙マーク->setVisible(true);
-    ui.喫煙マーク->setVisible(false);
-    ui.Command1->setEnabled(false);
-    ui.禁煙時間分->setEnabled(false);
-    ui.Command2->setEnabled(true);
-    ui.Check2->setEnabled(true);
-    ui.menujikan->setEnabled(true);
-    ui.menukinen->setEnabled(false);
-    ui.menukyousei->setEnabled(true);
+    m_countdown.start(*minutes);
+    // The time left waits for the next timer event.
+    showCountdownLook(true);
 }
 
 void Form1::giveUp()
@@ -139,20 +146,10 @@ void Form1::giveUp()
     if (answer != ui::Answer::Ok)
         return;
 
-    countdownState = 2;
-    ui.Command1->setEnabled(true);
-    ui.禁煙時間分->setEnabled(true);
-    ui.Command2->setEnabled(false);
-    minutesLeft = 0;
-    secondsLeft = 0;
-    ui.Label3->setText(QStringLiteral("0"));
-    ui.Label5->setText(QStringLiteral("0"));
-    ui.喫煙マーク->setVisible(true);
-    ui.禁煙マーク->setVisible(false);
-    ui.Check2->setEnabled(false);
-    ui.menujikan->setEnabled(false);
-    ui.menukinen->setEnabled(true);
-    ui.menukyousei->setEnabled(false);
+    m_countdown.giveUp();
+    showTimeLeft();
+    // Neither the layout nor Check2's value changes here; the menu route sees to those.
+    showCountdownLook(false);
 }
 
 void Form1::onCommand2Clicked()
@@ -174,19 +171,6 @@ void Form1::onCheck1Toggled(bool checked)
 {
     ui::setStaysOnTop(this, checked);
     ui.menutuneni->setChecked(checked);
-}
-
-void Form1::onMenutuneniTriggered(bool checked)
-{
-    // The action has already flipped its own mark; the check box decides.
-    const bool wasChecked = !checked;
-    ui.Check1->setChecked(!wasChecked);
-}
-
-void Form1::onMenujikanTriggered(bool checked)
-{
-    const bool wasChecked = !checked;
-    ui.Check2->setChecked(!wasChecked);
 }
 
 void Form1::showFullLayout()
@@ -214,7 +198,7 @@ void Form1::onCheck2Toggled()
 
     showFullLayout();
     ui.menujikan->setChecked(false);
-    const bool timeUp = minutesLeft == 0 && secondsLeft == 0;
+    const bool timeUp = m_countdown.minutes() == 0 && m_countdown.seconds() == 0;
     ui.喫煙マーク->setVisible(timeUp);
     ui.禁煙マーク->setVisible(!timeUp);
 }

@@ -3,6 +3,7 @@
 // ui/; it asks for the other windows through signals and never includes them.
 #pragma once
 
+#include "logic/countdown.h"
 #include "ui_form1.h"
 
 #include <QMainWindow>
@@ -10,9 +11,11 @@
 
 // The main window: the abstinence countdown and everything around it.
 //
-// One free-running one-second timer drives both the clock and the countdown. A countdown of
-// N minutes is held as N - 1 minutes plus 60 seconds, so that the first tick shows N - 1
-// and 59; it ends when both reach zero on a tick. The two display options live in the check
+// One free-running one-second timer drives both the clock and the countdown: the clock label
+// shows the wall clock, the countdown (logic::Countdown) counts the seconds of a clock that
+// keeps running through stalls and sleep, and tells the window when to show the time left and
+// when zero has come. The window keeps the controls and never reads the countdown back from
+// them. The two display options live in the check
 // boxes; their twins in the 表示 menu only mirror them, and every change of a check box, by
 // the user or from code, goes through its toggled handler, so check box, menu check mark
 // and layout never drift apart.
@@ -21,6 +24,8 @@ class Form1 : public QMainWindow
     Q_OBJECT
 public:
     explicit Form1(QWidget* parent = nullptr);
+    // The countdown reads its time from `clock`: tests pass a clock of their own.
+    explicit Form1(logic::ElapsedClock clock, QWidget* parent = nullptr);
 
 signals:
     void costSimulatorRequested();
@@ -32,15 +37,21 @@ private slots:
     void onCommand2Clicked();
     void onCheck1Toggled(bool checked);
     void onCheck2Toggled();
-    void onMenutuneniTriggered(bool checked);
-    void onMenujikanTriggered(bool checked);
     void onMenukyouseiTriggered();
     void onMenuendTriggered();
     void onVScroll1ValueChanged(int value);
 
 private:
+    enum class Layout
+    {
+        Keep,
+        RestoreFull
+    };
+
     void giveUp();
     void showClock();
+    void showTimeLeft();
+    void showCountdownLook(bool running, Layout layout = Layout::Keep);
     void showFullLayout();
     void setClientHeight(int height);
     int timeOnlyClientHeight() const;
@@ -48,8 +59,7 @@ private:
     Ui::Form1 ui;
     QTimer Timer1{this};
 
-    qint16 countdownState = 0;
-    qint16 minutesLeft = 0;
-    qint16 secondsLeft = 0;
+    logic::Countdown m_countdown;
+    // The button pressed in the latest give-up or exit confirmation.
     qint16 lastAnswer = 0;
 };

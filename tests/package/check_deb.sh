@@ -27,7 +27,8 @@ if grep -E 'test_|draw_assets|\.a$|/include/' <<<"$contents"; then fail "stray f
 
 depends=$(dpkg-deb -f "$deb" Depends)
 for package in libqt6widgets6 libqt6gui6 libqt6core6 libqt6dbus6 qt6-qpa-plugins \
-               fonts-ipafont-gothic qt6-translations-l10n; do
+               fonts-ipafont-gothic qt6-translations-l10n libcanberra0 libcanberra-pulse \
+               sound-theme-freedesktop; do
     grep -q "\b$package\b" <<<"$depends" || fail "Depends lacks $package: $depends"
 done
 [ "$(dpkg-deb -f "$deb" Package)" = soravel ] || fail "package name"

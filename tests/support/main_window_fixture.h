@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <chrono>
+
 template <typename T> T* control(QWidget& window, const QString& name)
 {
     T* found = window.findChild<T*>(name);
@@ -43,7 +45,8 @@ template <typename T> QList<T*> openWindows()
     return found;
 }
 
-// The main window with its free-running timer stopped, so that each tick is the test's.
+// The main window with its free-running timer stopped and a clock of the test's own, so that
+// each tick is the test's and so is the time between ticks.
 struct MainWindow
 {
     MainWindow()
@@ -51,10 +54,18 @@ struct MainWindow
         control<QTimer>(window, QStringLiteral("Timer1"))->stop();
         window.show();
     }
+    // Timer events one second apart.
     void tick(int times = 1)
     {
         for (int i = 0; i < times; ++i)
-            QVERIFY(QMetaObject::invokeMethod(&window, "onTimer1Timeout"));
+            timerEventAfter(std::chrono::seconds(1));
+    }
+    // The next timer event comes only after `gap`: the process was stopped, or the machine
+    // slept.
+    void timerEventAfter(std::chrono::milliseconds gap)
+    {
+        now += gap;
+        QVERIFY(QMetaObject::invokeMethod(&window, "onTimer1Timeout"));
     }
     QString label(const QString& name) { return control<QLabel>(window, name)->text(); }
     // Minutes and seconds left, as the labels show them: "4/59".
@@ -77,5 +88,6 @@ struct MainWindow
         button(QStringLiteral("Command1"))->click();
     }
 
-    Form1 window;
+    std::chrono::milliseconds now{std::chrono::hours(5)};
+    Form1 window{[this] { return now; }};
 };

@@ -1,0 +1,73 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QtGlobal>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+
+namespace logic {
+
+// A clock that only moves forward and keeps counting while the process is stopped and while
+// the machine sleeps: the time since some fixed moment.
+using ElapsedClock = std::function<std::chrono::milliseconds()>;
+
+// Time since the machine started, time asleep included. The wall clock, which the user or
+// the network may set at any moment, plays no part.
+std::chrono::milliseconds timeSinceBoot();
+
+// Only Running is ever tested; the other two behave alike.
+enum class CountdownState : qint16
+{
+    NeverRun = 0,
+    Running = 1,
+    Ended = 2, // reached zero or given up
+};
+
+// What a timer event asks of the window.
+enum class TickResult
+{
+    NotRunning,  // nothing to count; only the clock moves on
+    Counted,     // the time left has changed
+    ReachedZero, // this event brought the time left to 0:00, which happens once a countdown
+};
+
+// The abstinence countdown, without the window.
+//
+// The window calls tick() at every event of its free-running one-second timer. Each call runs
+// the one-second step (seconds down by one, rolling over into the minutes, zero at 0:00) once
+// for every whole second the clock has moved on since the last step, so the countdown keeps
+// to real time when events come late, when the process was stopped and when the machine
+// slept. The first event after start() always counts one second, however soon it comes: the
+// first second shown is shorter, as it always was with the free-running timer. A time of N
+// minutes is held as N - 1 minutes and 60 seconds, so the first step shows N - 1 and 59.
+class Countdown
+{
+public:
+    explicit Countdown(ElapsedClock clock);
+
+    // minutes: 1 to 999, already checked.
+    void start(qint16 minutes);
+    TickResult tick();
+    void giveUp();
+
+    CountdownState state() const { return countdownState; }
+    qint16 minutes() const { return minutesLeft; }
+    qint16 seconds() const { return secondsLeft; }
+
+private:
+    bool countOneSecond();
+
+    ElapsedClock m_clock;
+    std::chrono::milliseconds m_startedAt{};
+    // Where the whole seconds after the first one begin; set by the first event.
+    std::optional<std::chrono::milliseconds> m_secondsFrom;
+    qint64 m_secondsCounted = 0;
+
+    CountdownState countdownState = CountdownState::NeverRun;
+    qint16 minutesLeft = 0;
+    qint16 secondsLeft = 0;
+};
+
+} // namespace logic

@@ -1,0 +1,106 @@
+// SPDX-License-Identifier: MIT
+#include "alarm_sound.h"
+
+#include <QString>
+#include <QtGlobal>
+
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+#include <QByteArray>
+#include <QThreadPool>
+
+#include <cstdint>
+#include <mutex>
+
+#include <dlfcn.h>
+#endif
+
+namespace ui {
+
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+
+namespace {
+
+// The part of libcanberra's C interface used here. The library is opened at run time, so the
+// program builds without its development files and starts without it; its interface has not
+// changed since libcanberra.so.0 came out.
+struct ca_context;
+using CaContextCreate = int (*)(ca_context**);
+using CaContextSetDriver = int (*)(ca_context*, const char*);
+using CaContextChangeProps = int (*)(ca_context*, ...);
+using CaContextPlay = int (*)(ca_context*, std::uint32_t, ...);
+
+// Property names from canberra.h.
+constexpr const char* kEventId = "event.id";
+constexpr const char* kEventDescription = "event.description";
+constexpr const char* kApplicationName = "application.name";
+constexpr const char* kApplicationId = "application.id";
+constexpr const char* kEnd = nullptr;
+
+class EventSounds
+{
+public:
+    // One context for the life of the process: destroying it would cut the sound short, and
+    // it keeps the connection to the sound server for the next countdown.
+    static EventSounds& instance()
+    {
+        static EventSounds sounds;
+        return sounds;
+    }
+
+    void play(const QByteArray& description)
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_context)
+            return;
+        m_play(m_context, 0, kEventId, "alarm-clock-elapsed", kEventDescription,
+               description.constData(), kEnd);
+    }
+
+private:
+    EventSounds()
+    {
+        void* library = dlopen("libcanberra.so.0", RTLD_NOW | RTLD_LOCAL);
+        if (!library)
+            return;
+        auto create = reinterpret_cast<CaContextCreate>(dlsym(library, "ca_context_create"));
+        auto setDriver =
+            reinterpret_cast<CaContextSetDriver>(dlsym(library, "ca_context_set_driver"));
+        auto changeProps =
+            reinterpret_cast<CaContextChangeProps>(dlsym(library, "ca_context_change_props"));
+        m_play = reinterpret_cast<CaContextPlay>(dlsym(library, "ca_context_play"));
+        ca_context* context = nullptr;
+        if (!create || !setDriver || !changeProps || !m_play || create(&context) != 0)
+            return;
+        // The sound server only: the ALSA driver would take the sound card for itself and
+        // complain on stderr where there is none.
+        setDriver(context, "pulse");
+        changeProps(context, kApplicationName, "SORAVEL", kApplicationId, "org.soravel.Soravel",
+                    kEnd);
+        m_context = context;
+    }
+
+    std::mutex m_mutex;
+    ca_context* m_context = nullptr;
+    CaContextPlay m_play = nullptr;
+};
+
+} // namespace
+
+void playAlarmSound(const QString& description)
+{
+    // Opening the library and reaching the sound server can take a moment: not on the
+    // window's thread.
+    QThreadPool::globalInstance()->start(
+        [text = description.toUtf8()] { EventSounds::instance().play(text); });
+}
+
+#else
+
+void playAlarmSound(const QString& description)
+{
+    Q_UNUSED(description);
+}
+
+#endif
+
+} // namespace ui
