@@ -31,9 +31,9 @@ def run(*args):
 class Program:
     """One started instance of the program, ended when the test is done with it."""
 
-    def __init__(self, path, env=None):
+    def __init__(self, path, env=None, stderr=subprocess.DEVNULL):
         self.process = subprocess.Popen([path], env=env or os.environ.copy(),
-                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                                        stdout=subprocess.DEVNULL, stderr=stderr)
 
     @property
     def pid(self):
