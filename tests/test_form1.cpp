@@ -27,6 +27,7 @@ private slots:
     void startFromMenuRunsTheSameStart();
     void oneMinuteRunsDownToZero();
     void minuteRollsOver();
+    void stallsCountInRealTime();
     void giveUp_data();
     void giveUp();
     void keyFilter_data();
@@ -170,6 +171,30 @@ void TestForm1::minuteRollsOver()
     QCOMPARE(w.remaining(), u"3/0"_s);
     w.tick();
     QCOMPARE(w.remaining(), u"2/59"_s);
+}
+
+void TestForm1::stallsCountInRealTime()
+{
+    using namespace std::chrono_literals;
+    MainWindow w;
+    w.start(u"1"_s);
+    w.tick(20);
+    QCOMPARE(w.remaining(), u"0/40"_s);
+    // Stopped for ten seconds: the next event counts them all.
+    w.timerEventAfter(10s);
+    QCOMPARE(w.remaining(), u"0/30"_s);
+    w.tick();
+    QCOMPARE(w.remaining(), u"0/29"_s);
+    // Asleep past zero: the countdown ends at 0:00, and ends once.
+    w.timerEventAfter(5min);
+    QCOMPARE(w.remaining(), u"0/0"_s);
+    QVERIFY(w.shows(u"喫煙マーク"_s));
+    QVERIFY(w.button(u"Command1"_s)->isEnabled());
+    QVERIFY(!w.button(u"Command2"_s)->isEnabled());
+    QVERIFY(w.menu(u"menukinen"_s)->isEnabled());
+    w.timerEventAfter(1h);
+    QCOMPARE(w.remaining(), u"0/0"_s);
+    QVERIFY(w.button(u"Command1"_s)->isEnabled());
 }
 
 void TestForm1::giveUp_data()
