@@ -16,7 +16,7 @@ import unittest
 
 import pyatspi
 
-from desktop import Program, find, press, run, wait_for
+from desktop import Program, find, press, wait_for
 
 PROGRAM = sys.argv.pop(1)
 RATE = 8000  # recorded samples a second, mono
@@ -50,16 +50,21 @@ class SoundServer:
              f"--load=module-native-protocol-unix auth-anonymous=1 socket={self.home}/native"],
             env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.recorder = None
+        # The test's own clients keep their files in the server's folder too.
+        self.client_env = dict(os.environ, HOME=self.home)
         wait_for(lambda: subprocess.run(["pactl", "-s", self.address, "info"],
-                                        capture_output=True, timeout=10).returncode == 0,
+                                        capture_output=True, env=self.client_env,
+                                        timeout=10).returncode == 0,
                  what="PulseAudio")
-        sinks = run("pactl", "-s", self.address, "list", "short", "sinks").split("\n")
+        sinks = subprocess.run(["pactl", "-s", self.address, "list", "short", "sinks"],
+                               capture_output=True, text=True, env=self.client_env,
+                               timeout=10).stdout.split("\n")
         assert [line.split("\t")[1] for line in sinks if line] == ["alarm"], sinks
         self.heard = []  # (monotonic time of arrival, peak)
         self.recorder = subprocess.Popen(
             ["parec", "-s", self.address, "-d", "alarm.monitor", "--raw", "--format=s16le",
              f"--rate={RATE}", "--channels=1", "--latency-msec=50"],
-            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+            env=self.client_env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
         self.reader = threading.Thread(target=self._read, daemon=True)
         self.reader.start()
 
@@ -120,6 +125,10 @@ def seconds_of_day(text):
     return hours * 3600 + minutes * 60 + seconds
 
 
+def files_under(folder):
+    return sorted(os.path.join(d, f) for d, _, files in os.walk(folder) for f in files)
+
+
 def start_one_minute(frame):
     find(frame, lambda n: n.name == "禁煙時間（分）").queryEditableText().setTextContents("1")
     start = find(frame, lambda n: n.name == "禁煙スタート")
@@ -156,6 +165,7 @@ class TimeUpTest(unittest.TestCase):
                    FAKETIME_DONT_FAKE_MONOTONIC="1")
         self.program = Program(PROGRAM, env=env)
         frame = wait_for(lambda: self.program.top_levels("frame"), what="main window")[0]
+        home_before = files_under(os.environ["HOME"])
         start, started = start_one_minute(frame)
 
         # The user sets the clock an hour ahead: the clock label follows, the countdown not.
@@ -192,7 +202,11 @@ class TimeUpTest(unittest.TestCase):
         wait_for(self.sound.loud_moments, timeout=5, what="the alarm on the sound server")
         first = self.sound.loud_moments()[0]
         self.assertLessEqual(abs(first - ended), 2, first - ended)
-        self.assertGreaterEqual(first, ended - 2)
+        # Reaching the sound server leaves nothing behind in the home folder but libcanberra's
+        # cache of where each event's sound file lies, which all its users share.
+        written = [path for path in files_under(os.environ["HOME"]) if path not in home_before
+                   and not os.path.basename(path).startswith("event-sound-cache.tdb.")]
+        self.assertEqual(written, [])
 
     def test_without_a_sound_server_it_ends_as_before_and_says_nothing(self):
         # An empty runtime folder and no server named: nothing to reach, and nothing to be
