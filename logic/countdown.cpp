@@ -38,7 +38,7 @@ void Countdown::start(qint16 minutes)
 {
     countdownState = CountdownState::Running;
     minutesLeft = minutes;
-    minutesLeft = minutesLeft - 1;
+    --minutesLeft;
     secondsLeft = 60;
     m_startedAt = m_clock();
     m_secondsFrom.reset();
@@ -72,10 +72,10 @@ TickResult Countdown::tick()
 
 bool Countdown::countOneSecond()
 {
-    secondsLeft = secondsLeft - 1;
+    --secondsLeft;
     if (secondsLeft == -1) {
         secondsLeft = 59;
-        minutesLeft = minutesLeft - 1;
+        --minutesLeft;
     }
     if (minutesLeft == 0 && secondsLeft == 0) {
         countdownState = CountdownState::Ended;
