@@ -25,6 +25,7 @@ private slots:
     void startAccepts_data();
     void startAccepts();
     void startFromMenuRunsTheSameStart();
+    void startPassesTheFocusOnPastTheGiveUpButton();
     void oneMinuteRunsDownToZero();
     void minuteRollsOver();
     void stallsCountInRealTime();
@@ -136,6 +137,17 @@ void TestForm1::startFromMenuRunsTheSameStart()
     w.tick();
     QCOMPARE(w.remaining(), u"2/59"_s);
     QVERIFY(!w.menu(u"menukinen"_s)->isEnabled());
+}
+
+void TestForm1::startPassesTheFocusOnPastTheGiveUpButton()
+{
+    // Start disables its own button before it enables 強制解除, so the focus leaving the
+    // start button skips the give-up button, still disabled, and lands on the next check box.
+    MainWindow w;
+    QVERIFY(QTest::qWaitForWindowActive(&w.window));
+    w.button(u"Command1"_s)->setFocus();
+    w.start(u"5"_s);
+    QCOMPARE(QApplication::focusWidget(), w.check(u"Check1"_s));
 }
 
 void TestForm1::oneMinuteRunsDownToZero()
