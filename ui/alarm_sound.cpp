@@ -6,6 +6,8 @@
 
 #if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
 #include <QByteArray>
+#include <QFile>
+#include <QStandardPaths>
 #include <QThreadPool>
 
 #include <cstdint>
@@ -30,7 +32,7 @@ using CaContextChangeProps = int (*)(ca_context*, ...);
 using CaContextPlay = int (*)(ca_context*, std::uint32_t, ...);
 
 // Property names from canberra.h.
-constexpr const char* kEventId = "event.id";
+constexpr const char* kMediaFilename = "media.filename";
 constexpr const char* kEventDescription = "event.description";
 constexpr const char* kApplicationName = "application.name";
 constexpr const char* kApplicationId = "application.id";
@@ -47,12 +49,12 @@ public:
         return sounds;
     }
 
-    void play(const QByteArray& description)
+    void play(const QByteArray& file, const QByteArray& description)
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
         if (!m_context)
             return;
-        m_play(m_context, 0, kEventId, "alarm-clock-elapsed", kEventDescription,
+        m_play(m_context, 0, kMediaFilename, file.constData(), kEventDescription,
                description.constData(), kEnd);
     }
 
@@ -84,14 +86,37 @@ private:
     CaContextPlay m_play = nullptr;
 };
 
+// The event's sound in the freedesktop theme, found in the data folders as the sound theme
+// rules look for it. Handing libcanberra the file rather than the event's name keeps it from
+// writing its cache of looked-up events into the user's home folder: the program keeps no
+// files. A ".disabled" file in the theme turns the sound off.
+QString alarmSoundFile()
+{
+    const QString base = QStringLiteral("sounds/freedesktop/stereo/alarm-clock-elapsed");
+    if (!QStandardPaths::locate(QStandardPaths::GenericDataLocation,
+                                base + QStringLiteral(".disabled"))
+             .isEmpty())
+        return QString();
+    for (const char* suffix : {".oga", ".ogg", ".wav"}) {
+        const QString file = QStandardPaths::locate(QStandardPaths::GenericDataLocation,
+                                                    base + QLatin1String(suffix));
+        if (!file.isEmpty())
+            return file;
+    }
+    return QString();
+}
+
 } // namespace
 
 void playAlarmSound(const QString& description)
 {
     // Opening the library and reaching the sound server can take a moment: not on the
     // window's thread.
-    QThreadPool::globalInstance()->start(
-        [text = description.toUtf8()] { EventSounds::instance().play(text); });
+    QThreadPool::globalInstance()->start([text = description.toUtf8()] {
+        const QString file = alarmSoundFile();
+        if (!file.isEmpty())
+            EventSounds::instance().play(QFile::encodeName(file), text);
+    });
 }
 
 #else

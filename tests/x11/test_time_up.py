@@ -202,10 +202,8 @@ class TimeUpTest(unittest.TestCase):
         wait_for(self.sound.loud_moments, timeout=5, what="the alarm on the sound server")
         first = self.sound.loud_moments()[0]
         self.assertLessEqual(abs(first - ended), 2, first - ended)
-        # Reaching the sound server leaves nothing behind in the home folder but libcanberra's
-        # cache of where each event's sound file lies, which all its users share.
-        written = [path for path in files_under(os.environ["HOME"]) if path not in home_before
-                   and not os.path.basename(path).startswith("event-sound-cache.tdb.")]
+        # Reaching the sound server leaves nothing behind in the home folder.
+        written = [path for path in files_under(os.environ["HOME"]) if path not in home_before]
         self.assertEqual(written, [])
 
     def test_without_a_sound_server_it_ends_as_before_and_says_nothing(self):
