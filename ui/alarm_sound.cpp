@@ -98,8 +98,8 @@ QString alarmSoundFile()
              .isEmpty())
         return QString();
     for (const char* suffix : {".oga", ".ogg", ".wav"}) {
-        const QString file = QStandardPaths::locate(QStandardPaths::GenericDataLocation,
-                                                    base + QLatin1String(suffix));
+        QString file = QStandardPaths::locate(QStandardPaths::GenericDataLocation,
+                                              base + QLatin1String(suffix));
         if (!file.isEmpty())
             return file;
     }
