@@ -3,6 +3,7 @@
 #include "single_instance.h"
 #include "ui/japanese_ui.h"
 #include "ui/message_box.h"
+#include "ui/pictures.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -64,12 +65,7 @@ int main(int argc, char* argv[])
     QCoreApplication::setApplicationVersion(QStringLiteral(SORAVEL_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral("org.soravel.Soravel"));
     ui::installJapaneseUi(app);
-    // The program icon for every window; the double-size drawing only where the screen needs
-    // it, since QIcon decodes each file it is given at once.
-    QIcon icon(QStringLiteral(":/assets/soravel.ico"));
-    if (app.devicePixelRatio() > 1)
-        icon.addFile(QStringLiteral(":/assets/icons/soravel-64.png"));
-    QApplication::setWindowIcon(icon);
+    QApplication::setWindowIcon(ui::programIcon(app.devicePixelRatio()));
 
     SingleInstance instance;
     if (!instance.acquire()) {

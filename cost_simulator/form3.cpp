@@ -3,7 +3,7 @@
 
 #include "logic/cost_calculator.h"
 #include "ui/digit_key_filter.h"
-#include "ui/japanese_ui.h"
+#include "ui/fitting.h"
 #include "ui/message_box.h"
 #include "ui/window_manager.h"
 
@@ -17,11 +17,13 @@ Form3::Form3(logic::CostCalculator& calculator, QWidget* parent)
     ui::presentAsFrame(this);
     ui.setupUi(this);
     for (QAbstractButton* price : ui.priceGroup->buttons())
-        ui::widenToText(price, ui.Frame1->width() - 2);
-    // The period options lie over their frame: they may run past its edge, short of the
-    // right-hand column.
+        ui::fitCaption(price, ui.Frame1->width() - 2);
+    // The period options belong to the window but lie over their frame: they end short of
+    // its right-hand border line.
     for (QAbstractButton* period : ui.periodGroup->buttons())
-        ui::widenToText(period, ui.Label6->x());
+        ui::fitCaption(period, ui.Frame3->geometry().right());
+    for (QLineEdit* result : {ui.Text3, ui.Text4})
+        ui::keepWholeTextVisible(result);
     for (QLineEdit* box : {ui.Text1, ui.Text7, ui.Text8})
         ui::DigitKeyFilter::install(box);
     connect(ui.Command2, &QPushButton::clicked, this, &Form3::onCommand2Clicked);

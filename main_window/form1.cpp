@@ -5,6 +5,7 @@
 #include "ui/alarm_sound.h"
 #include "ui/desktop_notification.h"
 #include "ui/digit_key_filter.h"
+#include "ui/fitting.h"
 #include "ui/japanese_ui.h"
 #include "ui/message_box.h"
 #include "ui/pictures.h"
@@ -40,6 +41,7 @@ Form1::Form1(logic::ElapsedClock clock, QWidget* parent)
     ui::showPicture(ui.喫煙マーク, ui::Picture::SmokingMark);
     ui::showPicture(ui.禁煙マーク, ui::Picture::NoSmokingMark);
     ui::widenToText(ui.Label1, kClientWidth);
+    ui::fitIndicatorToHeight(ui.Check2);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     setClientHeight(kFullClientHeight);
     ui::DigitKeyFilter::install(ui.禁煙時間分);

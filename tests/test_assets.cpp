@@ -1,9 +1,16 @@
 // SPDX-License-Identifier: MIT
 // The pictures carried in the program: what the windows and the desktop are given.
+#include "about/frmabout.h"
+#include "support/main_window_fixture.h"
+#include "ui/pictures.h"
+
 #include <QFile>
 #include <QIcon>
 #include <QImage>
+#include <QLabel>
 #include <QTest>
+
+#include <cstdlib>
 
 using namespace Qt::StringLiterals;
 
@@ -11,12 +18,66 @@ class TestAssets : public QObject
 {
     Q_OBJECT
 private slots:
+    // First, while this process has decoded no image file.
+    void windowsNeedNoImageDecoder();
+    void embeddedPixelsAreTheAssets_data();
+    void embeddedPixelsAreTheAssets();
     void marks_data();
     void marks();
     void cigaretteLiesWhereDrawn_data();
     void cigaretteLiesWhereDrawn();
     void windowIcon();
+    void highDpiMarks_data();
+    void highDpiMarks();
+    void desktopIconSmokeIsSmooth_data();
+    void desktopIconSmokeIsSmooth();
 };
+
+void TestAssets::windowsNeedNoImageDecoder()
+{
+#ifndef Q_OS_LINUX
+    QSKIP("reads the process's mapped libraries from /proc");
+#else
+    {
+        Form1 main;
+        frmAbout about;
+        main.show();
+        about.show();
+        QVERIFY(!control<QLabel>(main, u"禁煙マーク"_s)->pixmap().isNull());
+        QVERIFY(!ui::programIcon(2).isNull());
+        QApplication::processEvents();
+    }
+    QFile maps(u"/proc/self/maps"_s);
+    QVERIFY(maps.open(QIODevice::ReadOnly));
+    const QByteArray mapped = maps.readAll();
+    QVERIFY2(!mapped.contains("imageformats"), "an image-format plugin was loaded");
+#endif
+}
+
+void TestAssets::embeddedPixelsAreTheAssets_data()
+{
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("asset");
+    QTest::newRow("smoking") << u"喫煙マーク"_s << u":/assets/smoking.gif"_s;
+    QTest::newRow("no smoking") << u"禁煙マーク"_s << u":/assets/no_smoking.gif"_s;
+}
+
+void TestAssets::embeddedPixelsAreTheAssets()
+{
+    QFETCH(QString, shown);
+    QFETCH(QString, asset);
+    Form1 main;
+    const QPixmap pixmap = control<QLabel>(main, shown)->pixmap();
+    QCOMPARE(pixmap.devicePixelRatio(), 1.0);
+    // Premultiplied, so that transparent pixels compare equal whatever colour they carry.
+    QCOMPARE(pixmap.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
+             QImage(asset).convertToFormat(QImage::Format_ARGB32_Premultiplied));
+
+    QImage icon = ui::programIcon(1).pixmap(32, 32).toImage();
+    QCOMPARE(
+        icon.convertToFormat(QImage::Format_ARGB32_Premultiplied),
+        QImage(u":/assets/soravel.ico"_s).convertToFormat(QImage::Format_ARGB32_Premultiplied));
+}
 
 void TestAssets::marks_data()
 {
@@ -25,8 +86,6 @@ void TestAssets::marks_data()
     QTest::addColumn<int>("paletteEntries");
     QTest::newRow("smoking") << u":/assets/smoking.gif"_s << 44 << 64;
     QTest::newRow("no smoking") << u":/assets/no_smoking.gif"_s << 44 << 128;
-    QTest::newRow("smoking, double size") << u":/assets/smoking@2x.gif"_s << 88 << 64;
-    QTest::newRow("no smoking, double size") << u":/assets/no_smoking@2x.gif"_s << 88 << 128;
 }
 
 void TestAssets::marks()
@@ -99,6 +158,95 @@ void TestAssets::windowIcon()
     QCOMPARE(image.pixel(16, 1) & 0xffffff, 0xfe0032u);
     QCOMPARE(image.pixel(16, 8) & 0xffffff, 0xf3f3f4u);
     QCOMPARE(image.pixel(16, 16) & 0xffffff, 0xfd3333u);
+}
+
+void TestAssets::highDpiMarks_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("design");
+    QTest::addColumn<qreal>("scale");
+    QTest::addColumn<QRgb>("ring");
+    QTest::newRow("smoking at 1.5")
+        << u":/assets/smoking@1.5x.png"_s << u":/assets/smoking.gif"_s << 1.5 << qRgb(0, 0, 0);
+    QTest::newRow("smoking at 2") << u":/assets/smoking@2x.png"_s << u":/assets/smoking.gif"_s
+                                  << 2.0 << qRgb(0, 0, 0);
+    QTest::newRow("no smoking at 1.5")
+        << u":/assets/no_smoking@1.5x.png"_s << u":/assets/no_smoking.gif"_s << 1.5
+        << qRgb(0xff, 0x00, 0x33);
+    QTest::newRow("no smoking at 2")
+        << u":/assets/no_smoking@2x.png"_s << u":/assets/no_smoking.gif"_s << 2.0
+        << qRgb(0xff, 0x00, 0x33);
+}
+
+void TestAssets::highDpiMarks()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, design);
+    QFETCH(qreal, scale);
+    QFETCH(QRgb, ring);
+    const QImage image = QImage(path).convertToFormat(QImage::Format_ARGB32);
+    const int size = qRound(44 * scale);
+    QCOMPARE(image.size(), QSize(size, size));
+    QCOMPARE(qAlpha(image.pixel(0, 0)), 0);
+    QCOMPARE(image.pixel(qRound(22 * scale), qRound(2 * scale)), ring);
+
+    // The edges blend by alpha: the ring alone has a few hundred partly covered pixels.
+    int partial = 0;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+            partial += qAlpha(image.pixel(x, y)) > 0 && qAlpha(image.pixel(x, y)) < 255;
+    QVERIFY2(partial > 150, qPrintable(u"%1 partly transparent pixels"_s.arg(partial)));
+
+    // Shrunk to the design's 44 pixels, it covers what the 44-pixel drawing covers.
+    const QImage shrunk = image.scaled(44, 44, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage small(design);
+    int both = 0;
+    int either = 0;
+    for (int y = 0; y < 44; ++y) {
+        for (int x = 0; x < 44; ++x) {
+            const bool large = qAlpha(shrunk.pixel(x, y)) >= 128;
+            const bool drawn = qAlpha(small.pixel(x, y)) > 0 &&
+                               qGray(small.pixel(x, y)) < 224; // the faintest greys aside
+            both += large && drawn;
+            either += large || drawn;
+        }
+    }
+    const double overlap = double(both) / either;
+    QVERIFY2(overlap > 0.8, qPrintable(u"shapes overlap %1"_s.arg(overlap)));
+}
+
+void TestAssets::desktopIconSmokeIsSmooth_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("size");
+    QTest::newRow("64") << u":/assets/icons/soravel-64.png"_s << 64;
+    QTest::newRow("128") << u":/assets/icons/soravel-128.png"_s << 128;
+    QTest::newRow("256") << u":/assets/icons/soravel-256.png"_s << 256;
+}
+
+void TestAssets::desktopIconSmokeIsSmooth()
+{
+    QFETCH(QString, path);
+    QFETCH(int, size);
+    const QImage image = QImage(path).convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(image.size(), QSize(size, size));
+    // Where the smoke rises: strands scaled up from the 44-pixel steps are stacks of blocks
+    // whose tops and bottoms are level edges, ground directly above ink; smooth strands
+    // rise as curves, with hardly a level edge except where they end.
+    const auto toIcon = [size](double v) { return int((16 + (v - 22) * 32 / 44) * size / 32); };
+    int ink = 0;
+    int levelEdges = 0;
+    for (int y = toIcon(6); y < toIcon(20); ++y) {
+        for (int x = toIcon(20); x < toIcon(39); ++x) {
+            const int here = qGray(image.pixel(x, y));
+            const int below = qGray(image.pixel(x, y + 1));
+            ink += here < 64;
+            levelEdges += std::abs(here - below) > 160;
+        }
+    }
+    QVERIFY2(ink > size / 2, qPrintable(u"%1 ink pixels"_s.arg(ink)));
+    QVERIFY2(levelEdges * 40 < ink,
+             qPrintable(u"%1 level edges, %2 ink pixels"_s.arg(levelEdges).arg(ink)));
 }
 
 QTEST_MAIN(TestAssets)

@@ -28,11 +28,11 @@ void TestHighDpi::marksAreDrawnAtDoubleSize_data()
     QTest::addColumn<QString>("window");
     QTest::addColumn<QString>("box");
     QTest::addColumn<QString>("drawing");
-    QTest::newRow("smoking mark") << u"main"_s << u"喫煙マーク"_s << u":/assets/smoking@2x.gif"_s;
+    QTest::newRow("smoking mark") << u"main"_s << u"喫煙マーク"_s << u":/assets/smoking@2x.png"_s;
     QTest::newRow("no-smoking mark")
-        << u"main"_s << u"禁煙マーク"_s << u":/assets/no_smoking@2x.gif"_s;
+        << u"main"_s << u"禁煙マーク"_s << u":/assets/no_smoking@2x.png"_s;
     QTest::newRow("version dialog")
-        << u"about"_s << u"picIcon"_s << u":/assets/no_smoking@2x.gif"_s;
+        << u"about"_s << u"picIcon"_s << u":/assets/no_smoking@2x.png"_s;
 }
 
 void TestHighDpi::marksAreDrawnAtDoubleSize()

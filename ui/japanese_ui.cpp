@@ -20,8 +20,10 @@ void installJapaneseUi(QApplication& app)
                                 QStringLiteral("IPAGothic")});
     QApplication::setFont(QFont(family, 9));
 
+    // Only Qt's base texts (the standard buttons): the catalogue "qt_ja" would load every
+    // Qt module's texts, multimedia's among them, which the program never shows.
     auto* translator = new QTranslator(&app);
-    if (translator->load(QStringLiteral("qt_ja"),
+    if (translator->load(QStringLiteral("qtbase_ja"),
                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(translator);
     else

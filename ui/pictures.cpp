@@ -1,24 +1,71 @@
 // SPDX-License-Identifier: MIT
 #include "pictures.h"
 
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QPixmap>
+#include <QPixmapCache>
+#include <QResource>
+#include <QtEndian>
 
 namespace ui {
 
+namespace {
+
+// The pictures are embedded as raw premultiplied RGBA behind a 12-byte header ("SRVP", width,
+// height), converted from the assets when the program is built. Building a QImage on those
+// bytes needs no decoder, so no image-format plugin is looked for or loaded at start.
+QImage embeddedImage(const QString& path)
+{
+    const QResource resource(path);
+    const uchar* bytes = resource.data();
+    constexpr qint64 header = 12;
+    if (!bytes || resource.compressionAlgorithm() != QResource::NoCompression ||
+        resource.size() < header || qstrncmp(reinterpret_cast<const char*>(bytes), "SRVP", 4))
+        return QImage();
+    const int width = int(qFromLittleEndian<quint32>(bytes + 4));
+    const int height = int(qFromLittleEndian<quint32>(bytes + 8));
+    if (resource.size() != header + qint64(width) * height * 4)
+        return QImage();
+    // The resource's bytes live as long as the program, so the image can use them in place.
+    return QImage(bytes + header, width, height, width * 4, QImage::Format_RGBA8888_Premultiplied);
+}
+
+QPixmap embeddedPixmap(const QString& path, qreal scale)
+{
+    QPixmap pixmap;
+    if (!QPixmapCache::find(path, &pixmap)) {
+        pixmap = QPixmap::fromImage(embeddedImage(path));
+        QPixmapCache::insert(path, pixmap);
+    }
+    pixmap.setDevicePixelRatio(scale);
+    return pixmap;
+}
+
+} // namespace
+
 void showPicture(QLabel* box, Picture picture)
 {
-    const QString base = picture == Picture::SmokingMark ? QStringLiteral(":/assets/smoking")
-                                                         : QStringLiteral(":/assets/no_smoking");
-    // Only the drawing the screen needs is decoded; QPixmap keeps it cached by its path, so a
-    // window opened again costs nothing.
-    QPixmap pixmap;
-    if (box->devicePixelRatioF() > 1 && pixmap.load(base + QStringLiteral("@2x.gif")))
-        pixmap.setDevicePixelRatio(2);
+    const QString base = picture == Picture::SmokingMark ? QStringLiteral(":/pictures/smoking")
+                                                         : QStringLiteral(":/pictures/no_smoking");
+    // The nearest of the three drawings; the toolkit scales it the rest of the way.
+    const qreal ratio = box->devicePixelRatioF();
+    if (ratio >= 1.75)
+        box->setPixmap(embeddedPixmap(base + QStringLiteral("@2x.raw"), 2));
+    else if (ratio >= 1.25)
+        box->setPixmap(embeddedPixmap(base + QStringLiteral("@1.5x.raw"), 1.5));
     else
-        pixmap.load(base + QStringLiteral(".gif"));
-    box->setPixmap(pixmap);
+        box->setPixmap(embeddedPixmap(base + QStringLiteral(".raw"), 1));
     box->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+}
+
+QIcon programIcon(qreal devicePixelRatio)
+{
+    QIcon icon(embeddedPixmap(QStringLiteral(":/pictures/soravel.raw"), 1));
+    if (devicePixelRatio > 1)
+        icon.addPixmap(embeddedPixmap(QStringLiteral(":/pictures/soravel-64.raw"), 1));
+    return icon;
 }
 
 } // namespace ui

@@ -2,8 +2,11 @@
 //
 // Draws the program's pictures: the smoking and no-smoking marks (palette GIFs with white as
 // the transparent colour), the window icon (a 32 x 32 ICO in 24-bit colour with a 1-bit mask),
-// larger PNG icons for the desktop, an SVG icon, and double-size marks for high-DPI screens.
+// larger PNG icons for the desktop, an SVG icon, and PNG marks at 1.5 and 2 times the size for
+// high-DPI screens, whose smoke is drawn smooth rather than scaled from the 44-pixel steps.
 // Run it with the output folder as its argument; the results are committed under assets/.
+// With --raw it turns one of those files into the raw pixels the program embeds (the build
+// does this), so that the program needs no image decoder at start.
 //
 // Qt writes neither GIF nor a 24-bit ICO, so both encoders are here. The GIF encoder sends
 // every pixel as its own LZW code and clears the code table before it would grow a bit,
@@ -19,6 +22,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QtEndian>
+
+#include <utility>
 
 #include <algorithm>
 #include <climits>
@@ -70,18 +75,56 @@ void drawCigarette(QPainter& p, int drop)
     p.restore();
 }
 
-// A mark on white, scaled from its 44-pixel design by `scale`.
-QImage drawMark(bool noSmoking, int scale)
+// The same cigarette for drawings larger than its grid: the bar and tip as exact shapes and
+// the smoke as smooth strands through the stepped design's turning points, so that nothing
+// shows the 44-pixel grid once scaled up.
+void drawSmoothCigarette(QPainter& p, int drop)
 {
-    QImage image(44 * scale, 44 * scale, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QPainter p(&image);
-    p.scale(scale, scale);
+    p.save();
+    p.translate(0, drop);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.fillRect(QRectF(6, 23, 28, 4), kInk);
+    p.fillRect(QRectF(35, 23, 1, 4), kTipPale);
+    p.fillRect(QRectF(36, 23, 1, 4), kTipRed);
+    const QPointF strands[2][8] = {{{24.5, 21},
+                                    {23.5, 18},
+                                    {22.5, 16},
+                                    {23.5, 14},
+                                    {24.5, 12},
+                                    {23.5, 10},
+                                    {22.5, 8},
+                                    {22.5, 7}},
+                                   {{33.5, 21},
+                                    {34.5, 18},
+                                    {35.5, 16},
+                                    {34.5, 14},
+                                    {35.5, 12},
+                                    {36.5, 10},
+                                    {37.5, 8},
+                                    {37.5, 7}}};
+    p.setPen(QPen(kInk, 1.15, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    for (const auto& strand : strands) {
+        // Through the midpoints with the turning points as controls: a smooth wave.
+        QPainterPath path(strand[0]);
+        for (int i = 1; i < 7; ++i)
+            path.quadTo(strand[i], (strand[i] + strand[i + 1]) / 2);
+        path.lineTo(strand[7]);
+        p.drawPath(path);
+    }
+    p.restore();
+}
+
+void drawMarkDesign(QPainter& p, bool noSmoking, bool smooth)
+{
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setPen(QPen(noSmoking ? kMarkRing : kInk, 4));
     p.setBrush(Qt::NoBrush);
     p.drawEllipse(QRectF(2, 2, 40, 40));
-    drawCigarette(p, noSmoking ? 1 : 0);
+    if (smooth)
+        drawSmoothCigarette(p, noSmoking ? 1 : 0);
+    else
+        drawCigarette(p, noSmoking ? 1 : 0);
     if (noSmoking) {
         // From the ring's inner edge at the upper left to its inner edge at the lower right.
         const qreal inner = 18 / std::sqrt(2.0);
@@ -89,12 +132,36 @@ QImage drawMark(bool noSmoking, int scale)
         p.setPen(bar);
         p.drawLine(QPointF(22 - inner, 22 - inner), QPointF(22 + inner, 22 + inner));
     }
+}
+
+// A mark on white in its 44-pixel design, for the palette GIF.
+QImage drawMark(bool noSmoking)
+{
+    QImage image(44, 44, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    drawMarkDesign(p, noSmoking, false);
     p.end();
     return image;
 }
 
-// The window icon's design on a `size` square (32 is the drawn size, larger ones scale it).
-QImage drawIcon(int size, bool opaqueGround)
+// A mark for a high-DPI screen: the design scaled by `scale` on a transparent ground, its
+// edges blended by alpha rather than against white.
+QImage drawSmoothMark(bool noSmoking, qreal scale)
+{
+    const int size = qRound(44 * scale);
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.scale(scale, scale);
+    drawMarkDesign(p, noSmoking, true);
+    p.end();
+    return image;
+}
+
+// The window icon's design on a `size` square. The 32-pixel window icon keeps the marks'
+// stepped smoke; the desktop's icons, drawn larger, get the smooth strands.
+QImage drawIcon(int size, bool opaqueGround, bool smooth)
 {
     QImage image(size, size, QImage::Format_ARGB32);
     image.fill(opaqueGround ? kIconGround : QColor(Qt::transparent));
@@ -108,7 +175,10 @@ QImage drawIcon(int size, bool opaqueGround)
     p.translate(16, 16);
     p.scale(32.0 / 44.0, 32.0 / 44.0);
     p.translate(-22, -22);
-    drawCigarette(p, 0);
+    if (smooth)
+        drawSmoothCigarette(p, 0);
+    else
+        drawCigarette(p, 0);
     p.restore();
     p.setPen(QPen(kIconBar, 3, Qt::SolidLine, Qt::FlatCap));
     p.drawLine(QPointF(6, 6), QPointF(26, 26));
@@ -326,13 +396,49 @@ QByteArray png(const QImage& image)
     return bytes;
 }
 
+// The pixels of an image file as the program embeds them: "SRVP", width and height as
+// little-endian 32-bit numbers, then the rows in premultiplied RGBA, one byte a channel.
+// The program builds its pictures straight on these bytes, with no decoder to load.
+QByteArray rawPixels(const QImage& image)
+{
+    const QImage rgba = image.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+    QByteArray out("SRVP");
+    putLe32(out, quint32(rgba.width()));
+    putLe32(out, quint32(rgba.height()));
+    for (int y = 0; y < rgba.height(); ++y)
+        out.append(reinterpret_cast<const char*>(rgba.constScanLine(y)), rgba.width() * 4);
+    return out;
+}
+
+int convertToRaw(const QString& from, const QString& to)
+{
+    const QImage image(from);
+    if (image.isNull()) {
+        std::fprintf(stderr, "cannot read %s\n", qPrintable(from));
+        return 1;
+    }
+    QFile file(to);
+    const QByteArray bytes = rawPixels(image);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(to));
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    // It draws into images only and never shows a window, so it needs no display.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    if (argc == 4 && qstrcmp(argv[1], "--raw") == 0)
+        return convertToRaw(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
     if (argc != 2) {
-        std::fprintf(stderr, "usage: %s OUTPUT-FOLDER\n", argv[0]);
+        std::fprintf(stderr, "usage: %s OUTPUT-FOLDER\n       %s --raw IMAGE RAW-FILE\n", argv[0],
+                     argv[0]);
         return 2;
     }
     QDir dir(QString::fromLocal8Bit(argv[1]));
@@ -342,17 +448,19 @@ int main(int argc, char** argv)
     }
 
     bool ok = true;
-    for (int scale : {1, 2}) {
-        const QString suffix = scale == 1 ? QString() : QStringLiteral("@%1x").arg(scale);
-        ok &= write(dir, QStringLiteral("smoking%1.gif").arg(suffix),
-                    encodeGif(toPalette(drawMark(false, scale), 64)));
-        ok &= write(dir, QStringLiteral("no_smoking%1.gif").arg(suffix),
-                    encodeGif(toPalette(drawMark(true, scale), 128)));
+    ok &= write(dir, QStringLiteral("smoking.gif"), encodeGif(toPalette(drawMark(false), 64)));
+    ok &= write(dir, QStringLiteral("no_smoking.gif"), encodeGif(toPalette(drawMark(true), 128)));
+    // GIF has no partial transparency, so the high-DPI marks are PNGs.
+    for (const auto& [scale, suffix] : {std::pair{1.5, "@1.5x"}, std::pair{2.0, "@2x"}}) {
+        ok &= write(dir, QStringLiteral("smoking%1.png").arg(QLatin1String(suffix)),
+                    png(drawSmoothMark(false, scale)));
+        ok &= write(dir, QStringLiteral("no_smoking%1.png").arg(QLatin1String(suffix)),
+                    png(drawSmoothMark(true, scale)));
     }
-    ok &= write(dir, QStringLiteral("soravel.ico"), encodeIco(drawIcon(32, true)));
+    ok &= write(dir, QStringLiteral("soravel.ico"), encodeIco(drawIcon(32, true, false)));
     for (int size : {32, 48, 64, 128, 256})
         ok &= write(dir, QStringLiteral("icons/soravel-%1.png").arg(size),
-                    png(drawIcon(size, false)));
+                    png(drawIcon(size, false, true)));
     ok &= write(dir, QStringLiteral("icons/soravel.svg"), iconSvg().toUtf8());
     return ok ? 0 : 1;
 }

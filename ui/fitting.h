@@ -1,0 +1,27 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+class QAbstractButton;
+class QCheckBox;
+class QLineEdit;
+
+// The forms give each control the box it had with the font they were laid out with; the
+// substitute fonts and the toolkit's style need a little more room here and there. These
+// make a control's text or indicator fit the box it is given, without moving the box.
+namespace ui {
+
+// Widens a button to the width its caption needs, but never past `right` (in its parent's
+// coordinates), and where that is still not enough, condenses the caption's font just as
+// much as it takes to fit.
+void fitCaption(QAbstractButton* button, int right);
+
+// Keeps the whole text of a result box in view: when a text would run past the box, it is
+// drawn in a smaller (and, for the longest, narrower) font instead of being scrolled, so that
+// the box never shows only the end of a number. The box's text itself stays whole.
+void keepWholeTextVisible(QLineEdit* box);
+
+// Draws a check box's indicator no taller than the box, one pixel clear of each edge, where
+// the style's own indicator would be cut off.
+void fitIndicatorToHeight(QCheckBox* box);
+
+} // namespace ui
