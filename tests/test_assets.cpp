@@ -19,7 +19,7 @@ class TestAssets : public QObject
     Q_OBJECT
 private slots:
     // First, while this process has decoded no image file.
-    void windowsNeedNoImageDecoder();
+    void picturesNeedNoImageDecoder();
     void embeddedPixelsAreTheAssets_data();
     void embeddedPixelsAreTheAssets();
     void marks_data();
@@ -33,18 +33,22 @@ private slots:
     void desktopIconSmokeIsSmooth();
 };
 
-void TestAssets::windowsNeedNoImageDecoder()
+void TestAssets::picturesNeedNoImageDecoder()
 {
 #ifndef Q_OS_LINUX
     QSKIP("reads the process's mapped libraries from /proc");
 #else
+    // Qt's menu bar decodes an icon of its own style, so the main window is left out here.
     {
-        Form1 main;
         frmAbout about;
-        main.show();
         about.show();
-        QVERIFY(!control<QLabel>(main, u"禁煙マーク"_s)->pixmap().isNull());
-        QVERIFY(!ui::programIcon(2).isNull());
+        QLabel box;
+        ui::showPicture(&box, ui::Picture::SmokingMark);
+        QVERIFY(!box.pixmap().isNull());
+        ui::showPicture(&box, ui::Picture::NoSmokingMark);
+        QVERIFY(!box.pixmap().isNull());
+        QVERIFY(!ui::programIcon(1).pixmap(32, 32).isNull());
+        QVERIFY(!ui::programIcon(2).pixmap(64, 64).isNull());
         QApplication::processEvents();
     }
     QFile maps(u"/proc/self/maps"_s);

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// Runs at QT_SCALE_FACTOR=2: the marks must come from the double-size drawings.
+// Runs at QT_SCALE_FACTOR=2 and 1.5: the marks must come from the drawings for that scale.
 #include "about/frmabout.h"
 #include "support/main_window_fixture.h"
 #include "ui/japanese_ui.h"
@@ -13,29 +13,31 @@ class TestHighDpi : public QObject
     Q_OBJECT
 private slots:
     void initTestCase();
-    void marksAreDrawnAtDoubleSize_data();
-    void marksAreDrawnAtDoubleSize();
+    void marksAreDrawnForTheScale_data();
+    void marksAreDrawnForTheScale();
 };
 
 void TestHighDpi::initTestCase()
 {
     ui::installJapaneseUi(*qApp);
-    QCOMPARE(qApp->devicePixelRatio(), 2.0);
+    QVERIFY(qApp->devicePixelRatio() == 2.0 || qApp->devicePixelRatio() == 1.5);
 }
 
-void TestHighDpi::marksAreDrawnAtDoubleSize_data()
+void TestHighDpi::marksAreDrawnForTheScale_data()
 {
     QTest::addColumn<QString>("window");
     QTest::addColumn<QString>("box");
     QTest::addColumn<QString>("drawing");
-    QTest::newRow("smoking mark") << u"main"_s << u"喫煙マーク"_s << u":/assets/smoking@2x.png"_s;
+    const QString scale = qApp->devicePixelRatio() == 2.0 ? u"@2x"_s : u"@1.5x"_s;
+    QTest::newRow("smoking mark") << u"main"_s << u"喫煙マーク"_s
+                                  << u":/assets/smoking%1.png"_s.arg(scale);
     QTest::newRow("no-smoking mark")
-        << u"main"_s << u"禁煙マーク"_s << u":/assets/no_smoking@2x.png"_s;
+        << u"main"_s << u"禁煙マーク"_s << u":/assets/no_smoking%1.png"_s.arg(scale);
     QTest::newRow("version dialog")
-        << u"about"_s << u"picIcon"_s << u":/assets/no_smoking@2x.png"_s;
+        << u"about"_s << u"picIcon"_s << u":/assets/no_smoking%1.png"_s.arg(scale);
 }
 
-void TestHighDpi::marksAreDrawnAtDoubleSize()
+void TestHighDpi::marksAreDrawnForTheScale()
 {
     QFETCH(QString, window);
     QFETCH(QString, box);
@@ -44,11 +46,13 @@ void TestHighDpi::marksAreDrawnAtDoubleSize()
     frmAbout about;
     QWidget& owner = window == u"main"_s ? static_cast<QWidget&>(main) : about;
     const QPixmap shown = control<QLabel>(owner, box)->pixmap();
-    QCOMPARE(shown.devicePixelRatio(), 2.0);
-    QCOMPARE(shown.size(), QSize(88, 88));
+    QCOMPARE(shown.devicePixelRatio(), qApp->devicePixelRatio());
+    const int size = qApp->devicePixelRatio() == 2.0 ? 88 : 66;
+    QCOMPARE(shown.size(), QSize(size, size));
     // Premultiplied, so that transparent pixels compare equal whatever colour they carry.
-    QCOMPARE(shown.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
-             QImage(drawing).convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    QImage expected = QImage(drawing).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    expected.setDevicePixelRatio(qApp->devicePixelRatio());
+    QCOMPARE(shown.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied), expected);
 }
 
 QTEST_MAIN(TestHighDpi)

@@ -20,6 +20,8 @@ namespace {
 constexpr int kNarrowestCaption = 80;
 // Result digits stay readable further condensed than that, and condensing keeps them taller.
 constexpr int kNarrowestDigits = 60;
+// Below this (in points) digits are no longer read at a glance on an ordinary screen.
+constexpr qreal kSmallestEasyRead = 7;
 
 // The width a line edit can show its text in: its contents less its text margins and the
 // margin it keeps on either side of the text, and a pixel for the cursor it would draw.
@@ -36,8 +38,8 @@ qreal textRoom(const QLineEdit* box)
     return contents.width() - 2 * kLineEditMargin - 1;
 }
 
-// A smaller indicator in the place of the style's own: centred where that one would be, and
-// the caption where it would be, so that the box lines up with the others above it.
+// A smaller indicator in the place of the style's own, with the caption where it would be,
+// so that the box lines up with the others above it.
 class IndicatorStyle : public QProxyStyle
 {
 public:
@@ -50,14 +52,6 @@ public:
         if (metric == PM_CheckBoxLabelSpacing)
             return QProxyStyle::pixelMetric(metric, option, widget) + m_styleSize - m_size;
         return QProxyStyle::pixelMetric(metric, option, widget);
-    }
-    QRect subElementRect(SubElement element, const QStyleOption* option,
-                         const QWidget* widget) const override
-    {
-        const QRect rect = QProxyStyle::subElementRect(element, option, widget);
-        if (element == SE_CheckBoxIndicator)
-            return rect.translated((m_styleSize - m_size) / 2, 0);
-        return rect;
     }
 
 private:
@@ -88,22 +82,25 @@ void keepWholeTextVisible(QLineEdit* box)
     QObject::connect(box, &QLineEdit::textChanged, box, [box, designed](const QString& text) {
         const qreal room = textRoom(box);
         QFont font = designed;
-        // Condense first, then shrink what is left to do: the font's advance scales with
-        // both, so one step of each is enough, and the loop only corrects rounding.
-        const qreal natural = QFontMetricsF(font).horizontalAdvance(text);
-        if (natural > room) {
-            const int stretch = std::max(kNarrowestDigits, int(std::floor(100 * room / natural)));
-            font.setStretch(stretch);
-            qreal size = designed.pointSizeF();
-            const qreal condensed = QFontMetricsF(font).horizontalAdvance(text);
-            if (condensed > room)
-                size *= room / condensed;
-            font.setPointSizeF(size);
-            while (QFontMetricsF(font).horizontalAdvance(text) > room && size > 1) {
-                size -= 0.25;
+        const auto fits = [&] { return QFontMetricsF(font).horizontalAdvance(text) <= room; };
+        // In the order that costs legibility least: set the digits closer, then smaller
+        // down to a size still easily read, then closer again, and only then smaller still.
+        const auto condense = [&](int narrowest) {
+            for (int stretch = font.stretch() > 0 ? font.stretch() : 100;
+                 !fits() && stretch > narrowest;) {
+                font.setStretch(--stretch);
+            }
+        };
+        const auto shrink = [&](qreal smallest) {
+            for (qreal size = font.pointSizeF(); !fits() && size > smallest;) {
+                size = std::max(smallest, size - 0.25);
                 font.setPointSizeF(size);
             }
-        }
+        };
+        condense(kNarrowestCaption);
+        shrink(kSmallestEasyRead);
+        condense(kNarrowestDigits);
+        shrink(1);
         box->setFont(font);
         // The text now fits: show it from its first character.
         box->setCursorPosition(0);
