@@ -5,10 +5,19 @@ Run inside an X session (bench/run sets one up). Each program is started RUNS ti
 alternating, and timed from exec to its window being mapped and viewable; resident memory is
 read one second after that. Then one instance of each idles for IDLE seconds, SORAVEL twice
 (without and with a running countdown), and the CPU time each used is read from the kernel's
-scheduler statistics. Prints medians and the ratios to the floor."""
+scheduler statistics. Prints medians and the ratios to the floor.
+
+Last, where `perf` may profile the programs, each is started PROFILE_RUNS more times under
+`perf record` up to its window, and the CPU time is told apart by where it was spent (the
+kernel, the dynamic linker, the fonts, Qt, X11, ...): the table shows the median of each part
+for both programs, and names the parts that cost SORAVEL the most over the floor. Those
+samples are CPU time only; the start-up time above also holds the waits for the X server."""
 
 import glob
 import os
+import re
+import shutil
+import signal
 import statistics
 import subprocess
 import sys
@@ -20,6 +29,8 @@ from Xlib import X, display
 SORAVEL, FLOOR = sys.argv[1], sys.argv[2]
 RUNS = int(os.environ.get("BENCH_RUNS", "10"))
 IDLE = float(os.environ.get("BENCH_IDLE_SECONDS", "60"))
+PROFILE_RUNS = int(os.environ.get("BENCH_PROFILE_RUNS", "7"))
+PROFILE_HZ = 10000
 LIMITS = {"start-up": 1.10, "memory": 1.10, "idle CPU": 1.5, "idle CPU, counting down": 1.5}
 
 x = display.Display()
@@ -50,12 +61,17 @@ def environment():
     return env
 
 
-def start(path):
+def start(path, wrapper=()):
+    """Starts path (under the wrapper command, if any) and waits for its window."""
     began = time.perf_counter()
-    process = subprocess.Popen([path], env=environment(), stdout=subprocess.DEVNULL,
+    process = subprocess.Popen([*wrapper, path], env=environment(), stdout=subprocess.DEVNULL,
                                stderr=subprocess.DEVNULL)
+    program = process.pid
     while True:
-        window = mapped_window(process.pid)
+        if wrapper and program == process.pid:
+            children = open(f"/proc/{process.pid}/task/{process.pid}/children").read().split()
+            program = int(children[0]) if children else process.pid
+        window = mapped_window(program)
         if window is not None:
             return process, window, time.perf_counter() - began
         if time.perf_counter() - began > 20:
@@ -91,14 +107,80 @@ def start_countdown(window):
                     str(menu_bar + 100), "click", "1"], check=True)
 
 
+# Where a sample's shared object belongs, first match wins.
+PARTS = [
+    ("kernel: exec, page faults, file reads", r"^\[kernel"),
+    ("dynamic linking and relocation", r"^ld-linux"),
+    ("fonts: fontconfig, FreeType, HarfBuzz", r"^lib(fontconfig|freetype|harfbuzz|expat|png16|brotli)"),
+    ("Qt libraries and plugins", r"^lib(Qt6|q)"),
+    ("X11 client libraries", r"^lib(X|xcb|xkb)"),
+    ("C and C++ runtime", r"^lib(c|m|stdc\+\+|gcc_s)[.-]"),
+    ("the program itself", r"^(soravel|soravel_floor)$"),
+]
+
+
+def part_of(dso):
+    return next((name for name, pattern in PARTS if re.search(pattern, dso)), "other libraries")
+
+
+def profile_once(path, data):
+    """CPU milliseconds by part, from exec to the window, sampled by perf."""
+    wrapper = ("perf", "record", "-q", "-F", str(PROFILE_HZ), "-o", data, "--")
+    process, _, _ = start(path, wrapper)
+    children = open(f"/proc/{process.pid}/task/{process.pid}/children").read().split()
+    for child in children:
+        os.kill(int(child), signal.SIGKILL)
+    process.wait()
+    report = subprocess.run(["perf", "report", "-i", data, "--stdio", "--sort", "dso",
+                             "-F", "sample,dso"], capture_output=True, text=True).stdout
+    parts = {}
+    for line in report.splitlines():
+        fields = line.split()
+        if len(fields) == 2 and fields[0].isdigit():
+            name = part_of(fields[1])
+            parts[name] = parts.get(name, 0) + int(fields[0]) * 1000 / PROFILE_HZ
+    return parts
+
+
+def profile():
+    """Median CPU ms by part for both programs, or None where perf cannot sample."""
+    if shutil.which("perf") is None or PROFILE_RUNS == 0:
+        return None
+    data = os.path.join(tempfile.mkdtemp(), "perf.data")
+    samples = {SORAVEL: [], FLOOR: []}
+    try:
+        for _ in range(PROFILE_RUNS):
+            for path in (FLOOR, SORAVEL):
+                samples[path].append(profile_once(path, data))
+    except (OSError, RuntimeError):
+        return None
+    names = {name for runs in samples.values() for run in runs for name in run}
+    return {name: tuple(statistics.median(run.get(name, 0) for run in samples[path])
+                        for path in (SORAVEL, FLOOR)) for name in names}
+
+
+def print_profile(parts):
+    if parts is None:
+        print("\n(no start-up profile: perf is missing or may not sample here)")
+        return
+    print(f"\nCPU to the window by part, medians of {PROFILE_RUNS} profiled starts, ms")
+    print(f"{'':40}{'SORAVEL':>10}{'floor':>10}{'extra':>8}")
+    rows = sorted(parts.items(), key=lambda item: item[1][0] - item[1][1], reverse=True)
+    for name, (ours, floor) in rows:
+        print(f"{name:40.40}{ours:10.1f}{floor:10.1f}{ours - floor:+8.1f}")
+    largest = [f"{name} ({ours:.1f} ms, {ours - floor:+.1f})" for name, (ours, floor) in rows[:3]]
+    print("largest start-up costs over the floor: " + "; ".join(largest))
+
+
 def main():
-    samples = {path: {"start-up": [], "memory": []} for path in (SORAVEL, FLOOR)}
+    samples = {path: {"start-up": [], "memory": [], "cpu": []} for path in (SORAVEL, FLOOR)}
     for _ in range(2):  # warm the caches: the first start of anything reads the disk
         for path in (FLOOR, SORAVEL):
             end(start(path)[0])
     for _ in range(RUNS):
         for path in (FLOOR, SORAVEL):
             process, _, elapsed = start(path)
+            samples[path]["cpu"].append(cpu_ns(process.pid) / 1e6)
             time.sleep(1)
             samples[path]["start-up"].append(elapsed * 1000)
             samples[path]["memory"].append(resident_kib(process.pid) / 1024)
@@ -131,6 +213,14 @@ def main():
         missed += ratio > LIMITS[name]
         print(f"{name + ' (' + unit + ')':40.40}{ours:10.1f}{floor:10.1f}{ratio:8.2f}"
               f"{LIMITS[name]:8.2f}{'  MISSED' if ratio > LIMITS[name] else ''}")
+    # CPU up to the window varies far less than the time to it on a busy machine.
+    cpu = [statistics.median(samples[path]["cpu"]) for path in (SORAVEL, FLOOR)]
+    print(f"{'CPU to the window (ms, no limit)':40.40}{cpu[0]:10.1f}{cpu[1]:10.1f}"
+          f"{cpu[0] / cpu[1]:8.2f}")
+    spread = [statistics.quantiles(samples[path]["start-up"], n=4) for path in (SORAVEL, FLOOR)]
+    print(f"start-up quartiles, ms: SORAVEL {spread[0][0]:.1f}-{spread[0][2]:.1f}, "
+          f"floor {spread[1][0]:.1f}-{spread[1][2]:.1f}")
+    print_profile(profile())
     return 1 if missed else 0
 
 

@@ -13,7 +13,7 @@ test=(passwd util-linux xvfb openbox xdotool x11-utils wmctrl dbus-x11 dbus-daem
       pulseaudio pulseaudio-utils libcanberra0 libcanberra-pulse sound-theme-freedesktop
       clang libclang-rt-14-dev)
 
-bench=(python3-xlib)
+bench=(python3-xlib linux-perf)
 
 wanted=("${build[@]}")
 [ "${1:-}" = test ] && wanted+=("${test[@]}")

@@ -5,7 +5,6 @@
 #include <QCheckBox>
 #include <QFontMetricsF>
 #include <QLineEdit>
-#include <QPointer>
 #include <QProxyStyle>
 #include <QStyleOptionFrame>
 
