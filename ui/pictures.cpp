@@ -29,7 +29,8 @@ QImage embeddedImage(const QString& path)
     if (resource.size() != header + qint64(width) * height * 4)
         return QImage();
     // The resource's bytes live as long as the program, so the image can use them in place.
-    return QImage(bytes + header, width, height, width * 4, QImage::Format_RGBA8888_Premultiplied);
+    return QImage(bytes + header, width, height, qsizetype(width) * 4,
+                  QImage::Format_RGBA8888_Premultiplied);
 }
 
 QPixmap embeddedPixmap(const QString& path, qreal scale)

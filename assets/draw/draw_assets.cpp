@@ -406,7 +406,8 @@ QByteArray rawPixels(const QImage& image)
     putLe32(out, quint32(rgba.width()));
     putLe32(out, quint32(rgba.height()));
     for (int y = 0; y < rgba.height(); ++y)
-        out.append(reinterpret_cast<const char*>(rgba.constScanLine(y)), rgba.width() * 4);
+        out.append(reinterpret_cast<const char*>(rgba.constScanLine(y)),
+                   qsizetype(rgba.width()) * 4);
     return out;
 }
 
