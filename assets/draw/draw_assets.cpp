@@ -254,8 +254,8 @@ void putLe16(QByteArray& out, int v)
 
 void putLe32(QByteArray& out, quint32 v)
 {
-    putLe16(out, v & 0xffff);
-    putLe16(out, v >> 16);
+    putLe16(out, static_cast<int>(v & 0xffff));
+    putLe16(out, static_cast<int>(v >> 16));
 }
 
 // A GIF89a whose colour table has exactly image.colorCount() entries (a power of two)
@@ -373,7 +373,7 @@ QByteArray encodeIco(const QImage& image)
         row.append(QByteArray(rowXor - row.size(), '\0'));
         out.append(row);
     }
-    out.append(QByteArray(rowAnd * h, '\0'));
+    out.append(QByteArray(qsizetype(rowAnd) * h, '\0'));
     return out;
 }
 
