@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "form3.h"
+#include "ui_form3.h"
 
 #include "logic/cost_calculator.h"
 #include "ui/digit_key_filter.h"
@@ -12,39 +13,41 @@ using namespace Qt::StringLiterals;
 Form3::Form3(logic::CostCalculator& calculator, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      m_calculator(calculator)
+      ui(std::make_unique<Ui::Form3>()), m_calculator(calculator)
 {
     ui::presentAsFrame(this);
-    ui.setupUi(this);
-    for (QAbstractButton* price : ui.priceGroup->buttons())
-        ui::fitCaption(price, ui.Frame1->width() - 2);
+    ui->setupUi(this);
+    for (QAbstractButton* price : ui->priceGroup->buttons())
+        ui::fitCaption(price, ui->Frame1->width() - 2);
     // The period options belong to the window but lie over their frame: they end short of
     // its right-hand border line.
-    for (QAbstractButton* period : ui.periodGroup->buttons())
-        ui::fitCaption(period, ui.Frame3->geometry().right());
-    for (QLineEdit* result : {ui.Text3, ui.Text4})
+    for (QAbstractButton* period : ui->periodGroup->buttons())
+        ui::fitCaption(period, ui->Frame3->geometry().right());
+    for (QLineEdit* result : {ui->Text3, ui->Text4})
         ui::keepWholeTextVisible(result);
-    for (QLineEdit* box : {ui.Text1, ui.Text7, ui.Text8})
+    for (QLineEdit* box : {ui->Text1, ui->Text7, ui->Text8})
         ui::DigitKeyFilter::install(box);
-    connect(ui.Command2, &QPushButton::clicked, this, &Form3::onCommand2Clicked);
-    connect(ui.Command1, &QPushButton::clicked, this, &Form3::onCommand1Clicked);
-    ui.Text8->setFocus();
+    connect(ui->Command2, &QPushButton::clicked, this, &Form3::onCommand2Clicked);
+    connect(ui->Command1, &QPushButton::clicked, this, &Form3::onCommand1Clicked);
+    ui->Text8->setFocus();
 }
+
+Form3::~Form3() = default;
 
 logic::CostChoices Form3::choices() const
 {
     using logic::PackPrice;
     using logic::Period;
     const std::pair<const QRadioButton*, PackPrice> prices[] = {
-        {ui.Option1, PackPrice::Yen250For20}, {ui.Option2, PackPrice::Yen270For20},
-        {ui.Option3, PackPrice::Yen280For20}, {ui.Option4, PackPrice::Yen300For20},
-        {ui.Option5, PackPrice::Yen140For10}, {ui.Option6, PackPrice::Yen750For50},
-        {ui.Option7, PackPrice::Yen340For20}, {ui.Option8, PackPrice::Other}};
+        {ui->Option1, PackPrice::Yen250For20}, {ui->Option2, PackPrice::Yen270For20},
+        {ui->Option3, PackPrice::Yen280For20}, {ui->Option4, PackPrice::Yen300For20},
+        {ui->Option5, PackPrice::Yen140For10}, {ui->Option6, PackPrice::Yen750For50},
+        {ui->Option7, PackPrice::Yen340For20}, {ui->Option8, PackPrice::Other}};
     const std::pair<const QRadioButton*, Period> periods[] = {
-        {ui.Option9, Period::OneMonth},    {ui.Option10, Period::ThreeMonths},
-        {ui.Option11, Period::SixMonths},  {ui.Option12, Period::OneYear},
-        {ui.Option13, Period::ThreeYears}, {ui.Option14, Period::FiveYears},
-        {ui.Option15, Period::TenYears},   {ui.Option16, Period::Other}};
+        {ui->Option9, Period::OneMonth},    {ui->Option10, Period::ThreeMonths},
+        {ui->Option11, Period::SixMonths},  {ui->Option12, Period::OneYear},
+        {ui->Option13, Period::ThreeYears}, {ui->Option14, Period::FiveYears},
+        {ui->Option15, Period::TenYears},   {ui->Option16, Period::Other}};
 
     logic::CostChoices chosen;
     for (const auto& [button, price] : prices) {
@@ -55,9 +58,9 @@ logic::CostChoices Form3::choices() const
         if (button->isChecked())
             chosen.period = period;
     }
-    chosen.otherPackYen = ui.Text7->text();
-    chosen.otherPackCount = ui.Text8->text();
-    chosen.otherPeriodDays = ui.Text9->text();
+    chosen.otherPackYen = ui->Text7->text();
+    chosen.otherPackCount = ui->Text8->text();
+    chosen.otherPeriodDays = ui->Text9->text();
     return chosen;
 }
 
@@ -71,10 +74,10 @@ void Form3::present(const logic::CalculationOutcome& outcome, QLineEdit* resultB
 
 void Form3::onCommand2Clicked()
 {
-    present(m_calculator.periodCost(choices(), ui.Text2->text()), ui.Text4);
+    present(m_calculator.periodCost(choices(), ui->Text2->text()), ui->Text4);
 }
 
 void Form3::onCommand1Clicked()
 {
-    present(m_calculator.reverseCalculation(choices(), ui.Text1->text()), ui.Text3);
+    present(m_calculator.reverseCalculation(choices(), ui->Text1->text()), ui->Text3);
 }

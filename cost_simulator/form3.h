@@ -1,9 +1,15 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "ui_form3.h"
-
 #include <QWidget>
+
+#include <memory>
+
+class QLineEdit;
+
+namespace Ui {
+class Form3;
+}
 
 namespace logic {
 class CostCalculator;
@@ -18,6 +24,7 @@ class Form3 : public QWidget
     Q_OBJECT
 public:
     explicit Form3(logic::CostCalculator& calculator, QWidget* parent = nullptr);
+    ~Form3() override;
 
 private slots:
     void onCommand2Clicked();
@@ -27,6 +34,6 @@ private:
     logic::CostChoices choices() const;
     void present(const logic::CalculationOutcome& outcome, QLineEdit* resultBox);
 
-    Ui::Form3 ui;
+    std::unique_ptr<Ui::Form3> ui;
     logic::CostCalculator& m_calculator;
 };

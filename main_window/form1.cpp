@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "form1.h"
+#include "ui_form1.h"
 
 #include "logic/minutes_text.h"
 #include "ui/alarm_sound.h"
@@ -31,41 +32,42 @@ Form1::Form1(QWidget* parent) : Form1(logic::timeSinceBoot, parent) {}
 
 Form1::Form1(logic::ElapsedClock clock, QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                              Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      m_countdown(std::move(clock))
+                              Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                              Qt::MSWindowsFixedSizeDialogHint),
+      ui(std::make_unique<Ui::Form1>()), m_countdown(std::move(clock))
 {
-    ui.setupUi(this);
-    QFont title = ui.Label9->font();
+    ui->setupUi(this);
+    QFont title = ui->Label9->font();
     title.setPointSizeF(15.75);
-    ui.Label9->setFont(title);
-    ui::showPicture(ui.喫煙マーク, ui::Picture::SmokingMark);
-    ui::showPicture(ui.禁煙マーク, ui::Picture::NoSmokingMark);
-    ui::widenToText(ui.Label1, kClientWidth);
-    ui::fitIndicatorToHeight(ui.Check2);
+    ui->Label9->setFont(title);
+    ui::showPicture(ui->喫煙マーク, ui::Picture::SmokingMark);
+    ui::showPicture(ui->禁煙マーク, ui::Picture::NoSmokingMark);
+    ui::widenToText(ui->Label1, kClientWidth);
+    ui::fitIndicatorToHeight(ui->Check2);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     setClientHeight(kFullClientHeight);
-    ui::DigitKeyFilter::install(ui.禁煙時間分);
+    ui::DigitKeyFilter::install(ui->禁煙時間分);
 
     connect(&Timer1, &QTimer::timeout, this, &Form1::onTimer1Timeout);
-    connect(ui.Command1, &QPushButton::clicked, this, &Form1::onCommand1Clicked);
+    connect(ui->Command1, &QPushButton::clicked, this, &Form1::onCommand1Clicked);
     // Menu items that may put up a modal box run it from the event loop: whoever chose the
     // item (a screen reader's action call included) gets its answer before the box opens.
-    connect(ui.menukinen, &QAction::triggered, this, &Form1::onCommand1Clicked,
+    connect(ui->menukinen, &QAction::triggered, this, &Form1::onCommand1Clicked,
             Qt::QueuedConnection);
-    connect(ui.Command2, &QPushButton::clicked, this, &Form1::onCommand2Clicked);
-    connect(ui.menukyousei, &QAction::triggered, this, &Form1::onMenukyouseiTriggered,
+    connect(ui->Command2, &QPushButton::clicked, this, &Form1::onCommand2Clicked);
+    connect(ui->menukyousei, &QAction::triggered, this, &Form1::onMenukyouseiTriggered,
             Qt::QueuedConnection);
-    connect(ui.menuend, &QAction::triggered, this, &Form1::onMenuendTriggered,
+    connect(ui->menuend, &QAction::triggered, this, &Form1::onMenuendTriggered,
             Qt::QueuedConnection);
-    connect(ui.Check1, &QCheckBox::toggled, this, &Form1::onCheck1Toggled);
-    connect(ui.Check2, &QCheckBox::toggled, this, &Form1::onCheck2Toggled);
+    connect(ui->Check1, &QCheckBox::toggled, this, &Form1::onCheck1Toggled);
+    connect(ui->Check2, &QCheckBox::toggled, this, &Form1::onCheck2Toggled);
     // The menu items have flipped their own marks already; the check boxes take the new value
     // and their handlers set the marks once more, to the same state.
-    connect(ui.menutuneni, &QAction::triggered, ui.Check1, &QCheckBox::setChecked);
-    connect(ui.menujikan, &QAction::triggered, ui.Check2, &QCheckBox::setChecked);
-    connect(ui.menucost, &QAction::triggered, this, &Form1::costSimulatorRequested);
-    connect(ui.menuver, &QAction::triggered, this, &Form1::versionDialogRequested);
-    connect(ui.VScroll1, &QScrollBar::valueChanged, this, &Form1::onVScroll1ValueChanged);
+    connect(ui->menutuneni, &QAction::triggered, ui->Check1, &QCheckBox::setChecked);
+    connect(ui->menujikan, &QAction::triggered, ui->Check2, &QCheckBox::setChecked);
+    connect(ui->menucost, &QAction::triggered, this, &Form1::costSimulatorRequested);
+    connect(ui->menuver, &QAction::triggered, this, &Form1::versionDialogRequested);
+    connect(ui->VScroll1, &QScrollBar::valueChanged, this, &Form1::onVScroll1ValueChanged);
 
     Timer1.setObjectName(QStringLiteral("Timer1"));
     Timer1.setTimerType(Qt::PreciseTimer);
@@ -74,9 +76,11 @@ Form1::Form1(logic::ElapsedClock clock, QWidget* parent)
     Timer1.start();
 }
 
+Form1::~Form1() = default;
+
 void Form1::showClock()
 {
-    ui.Label1->setText(QTime::currentTime().toString(QStringLiteral("hh:mm:ss")));
+    ui->Label1->setText(QTime::currentTime().toString(QStringLiteral("hh:mm:ss")));
 }
 
 void Form1::onTimer1Timeout()
@@ -98,8 +102,8 @@ void Form1::onTimer1Timeout()
 
 void Form1::showTimeLeft()
 {
-    ui.Label3->setText(QString::number(m_countdown.minutes()));
-    ui.Label5->setText(QString::number(m_countdown.seconds()));
+    ui->Label3->setText(QString::number(m_countdown.minutes()));
+    ui->Label5->setText(QString::number(m_countdown.seconds()));
 }
 
 // The controls that follow the countdown, set in the order the transitions have always set
@@ -107,29 +111,29 @@ void Form1::showTimeLeft()
 // can take it, and unchecking Check2 runs its handler.
 void Form1::showCountdownLook(bool running, Layout layout)
 {
-    ui.禁煙マーク->setVisible(running);
-    ui.喫煙マーク->setVisible(!running);
-    ui.Command1->setEnabled(!running);
-    ui.禁煙時間分->setEnabled(!running);
-    ui.Command2->setEnabled(running);
+    ui->禁煙マーク->setVisible(running);
+    ui->喫煙マーク->setVisible(!running);
+    ui->Command1->setEnabled(!running);
+    ui->禁煙時間分->setEnabled(!running);
+    ui->Command2->setEnabled(running);
     if (layout == Layout::RestoreFull) {
         showFullLayout();
-        ui.Check2->setChecked(false);
+        ui->Check2->setChecked(false);
     }
-    ui.Check2->setEnabled(running);
-    ui.menujikan->setEnabled(running);
-    ui.menukinen->setEnabled(!running);
-    ui.menukyousei->setEnabled(running);
+    ui->Check2->setEnabled(running);
+    ui->menujikan->setEnabled(running);
+    ui->menukinen->setEnabled(!running);
+    ui->menukyousei->setEnabled(running);
 }
 
 void Form1::onCommand1Clicked()
 {
-    const QString text = ui.禁煙時間分->text();
+    const QString text = ui->禁煙時間分->text();
     const std::optional<qint16> minutes = logic::readAbstinenceMinutes(text);
     if (!minutes) {
         ui::messageBox(this, QStringLiteral("１～999分の禁煙時間を指定してください"),
                        QStringLiteral("禁煙時間の入力"));
-        ui.禁煙時間分->setText(QString());
+        ui->禁煙時間分->setText(QString());
         return;
     }
 
@@ -162,8 +166,8 @@ void Form1::onCommand2Clicked()
 void Form1::onMenukyouseiTriggered()
 {
     giveUp();
-    if (!ui.menukyousei->isEnabled())
-        ui.Check2->setChecked(false);
+    if (!ui->menukyousei->isEnabled())
+        ui->Check2->setChecked(false);
     // Once more whatever the value: after a confirmed give-up this brings back the smoking
     // mark, after a cancelled one it re-applies the layout in force.
     onCheck2Toggled();
@@ -172,37 +176,37 @@ void Form1::onMenukyouseiTriggered()
 void Form1::onCheck1Toggled(bool checked)
 {
     ui::setStaysOnTop(this, checked);
-    ui.menutuneni->setChecked(checked);
+    ui->menutuneni->setChecked(checked);
 }
 
 void Form1::showFullLayout()
 {
     setClientHeight(kFullClientHeight);
-    ui.Label9->setVisible(true);
-    ui.Label10->setVisible(true);
-    for (QLabel* label : {ui.Label3, ui.Label4, ui.Label5, ui.Label6, ui.Label8})
+    ui->Label9->setVisible(true);
+    ui->Label10->setVisible(true);
+    for (QLabel* label : {ui->Label3, ui->Label4, ui->Label5, ui->Label6, ui->Label8})
         label->move(label->x(), kRemainingRowTop);
 }
 
 void Form1::onCheck2Toggled()
 {
-    if (ui.Check2->isChecked()) {
-        ui.禁煙マーク->setVisible(false);
-        ui.喫煙マーク->setVisible(false);
-        ui.Label9->setVisible(false);
-        ui.Label10->setVisible(false);
-        for (QLabel* label : {ui.Label3, ui.Label4, ui.Label5, ui.Label6, ui.Label8})
+    if (ui->Check2->isChecked()) {
+        ui->禁煙マーク->setVisible(false);
+        ui->喫煙マーク->setVisible(false);
+        ui->Label9->setVisible(false);
+        ui->Label10->setVisible(false);
+        for (QLabel* label : {ui->Label3, ui->Label4, ui->Label5, ui->Label6, ui->Label8})
             label->move(label->x(), 0);
         setClientHeight(timeOnlyClientHeight());
-        ui.menujikan->setChecked(true);
+        ui->menujikan->setChecked(true);
         return;
     }
 
     showFullLayout();
-    ui.menujikan->setChecked(false);
+    ui->menujikan->setChecked(false);
     const bool timeUp = m_countdown.minutes() == 0 && m_countdown.seconds() == 0;
-    ui.喫煙マーク->setVisible(timeUp);
-    ui.禁煙マーク->setVisible(!timeUp);
+    ui->喫煙マーク->setVisible(timeUp);
+    ui->禁煙マーク->setVisible(!timeUp);
 }
 
 // Just tall enough for the remaining time and the clock on the top row; whatever lies lower
@@ -211,7 +215,7 @@ int Form1::timeOnlyClientHeight() const
 {
     int height = 0;
     for (const QLabel* label :
-         {ui.Label1, ui.Label3, ui.Label4, ui.Label5, ui.Label6, ui.Label7, ui.Label8})
+         {ui->Label1, ui->Label3, ui->Label4, ui->Label5, ui->Label6, ui->Label7, ui->Label8})
         height = std::max(height, label->geometry().bottom() + 1);
     return height;
 }
@@ -219,7 +223,7 @@ int Form1::timeOnlyClientHeight() const
 void Form1::setClientHeight(int height)
 {
     // The fixed-size layout makes the window follow: the frame keeps its top-left corner.
-    ui.centralwidget->setFixedSize(kClientWidth, height);
+    ui->centralwidget->setFixedSize(kClientWidth, height);
 }
 
 void Form1::onMenuendTriggered()
@@ -234,5 +238,5 @@ void Form1::onMenuendTriggered()
 
 void Form1::onVScroll1ValueChanged(int value)
 {
-    ui.禁煙時間分->setText(QLatin1Char(' ') + QString::number(value));
+    ui->禁煙時間分->setText(QLatin1Char(' ') + QString::number(value));
 }

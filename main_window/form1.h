@@ -4,10 +4,15 @@
 #pragma once
 
 #include "logic/countdown.h"
-#include "ui_form1.h"
 
 #include <QMainWindow>
 #include <QTimer>
+
+#include <memory>
+
+namespace Ui {
+class Form1;
+}
 
 // The main window: the abstinence countdown and everything around it.
 //
@@ -26,6 +31,7 @@ public:
     explicit Form1(QWidget* parent = nullptr);
     // The countdown reads its time from `clock`: tests pass a clock of their own.
     explicit Form1(logic::ElapsedClock clock, QWidget* parent = nullptr);
+    ~Form1() override;
 
 signals:
     void costSimulatorRequested();
@@ -56,7 +62,7 @@ private:
     void setClientHeight(int height);
     int timeOnlyClientHeight() const;
 
-    Ui::Form1 ui;
+    std::unique_ptr<Ui::Form1> ui;
     QTimer Timer1{this};
 
     logic::Countdown m_countdown;
