@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 #
-# Installs the Debian packages that building (and, with "test" or "bench", testing or
-# benchmarking) SORAVEL needs and
+# Installs the Debian packages that building (and, with "test", "bench" or "windows", testing,
+# benchmarking or cross-building for Windows) SORAVEL needs and
 # that the machine lacks. Uses sudo when not run as root.
 set -euo pipefail
 
@@ -15,9 +15,14 @@ test=(passwd util-linux xvfb openbox xdotool x11-utils wmctrl dbus-x11 dbus-daem
 
 bench=(python3-xlib linux-perf)
 
+# The Windows program: cross-compilers, Debian's qt6-base source (dpkg-dev unpacks it) and
+# Wine with the version-block reader for its tests.
+windows=(g++-mingw-w64-x86-64-posix mingw-w64-tools dpkg-dev xz-utils wine wine64 python3-pefile)
+
 wanted=("${build[@]}")
 [ "${1:-}" = test ] && wanted+=("${test[@]}")
 [ "${1:-}" = bench ] && wanted+=("${bench[@]}")
+[ "${1:-}" = windows ] && wanted+=("${windows[@]}")
 
 missing=()
 for package in "${wanted[@]}"; do

@@ -14,17 +14,25 @@ namespace ui {
 void installJapaneseUi(QApplication& app)
 {
     const QString family = QString::fromUtf16(kFormFontFamily);
+#ifdef Q_OS_WIN
+    // Windows has the family itself wherever its Japanese fonts are installed; the
+    // substitutes serve only where they are not.
+    QFont::insertSubstitutions(family, {QStringLiteral("Meiryo"), QStringLiteral("Yu Gothic UI")});
+    // Windows has no shared folder of Qt's translations: the program carries Qt's own texts.
+    const QString translations = QStringLiteral(":/translations");
+#else
     // IPA P Gothic has the metrics of the family the forms were laid out with.
     QFont::insertSubstitutions(family,
                                {QStringLiteral("IPAPGothic"), QStringLiteral("Noto Sans CJK JP"),
                                 QStringLiteral("IPAGothic")});
+    const QString translations = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+#endif
     QApplication::setFont(QFont(family, 9));
 
     // Only Qt's base texts (the standard buttons): the catalogue "qt_ja" would load every
     // Qt module's texts, multimedia's among them, which the program never shows.
     auto* translator = new QTranslator(&app);
-    if (translator->load(QStringLiteral("qtbase_ja"),
-                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    if (translator->load(QStringLiteral("qtbase_ja"), translations))
         QCoreApplication::installTranslator(translator);
     else
         delete translator;

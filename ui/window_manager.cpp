@@ -26,18 +26,23 @@ namespace ui {
 void setStaysOnTop(QWidget* window, bool onTop)
 {
 #ifdef Q_OS_WIN
-    const QRect frame = window->frameGeometry();
-    const qreal ratio = window->devicePixelRatioF();
-    SetWindowPos(reinterpret_cast<HWND>(window->winId()), onTop ? HWND_TOPMOST : HWND_NOTOPMOST,
-                 qRound(frame.x() * ratio), qRound(frame.y() * ratio),
-                 qRound(frame.width() * ratio), qRound(frame.height() * ratio),
-                 SWP_SHOWWINDOW | SWP_NOACTIVATE);
-#else
+    // Only Qt's Windows platform gives the window a system window (not the offscreen one).
+    if (QGuiApplication::platformName() == QLatin1String("windows")) {
+        // The window's own outer rectangle in the system's pixels, passed back unchanged, so
+        // that it neither moves nor changes size whatever the screen's scaling.
+        const HWND handle = reinterpret_cast<HWND>(window->winId());
+        RECT outer;
+        if (GetWindowRect(handle, &outer))
+            SetWindowPos(handle, onTop ? HWND_TOPMOST : HWND_NOTOPMOST, outer.left, outer.top,
+                         outer.right - outer.left, outer.bottom - outer.top,
+                         SWP_SHOWWINDOW | SWP_NOACTIVATE);
+        return;
+    }
+#endif
     // On the QWindow this only sends _NET_WM_STATE_ABOVE; QWidget::setWindowFlag would
     // unmap the window and map a new one.
     window->winId();
     window->windowHandle()->setFlag(Qt::WindowStaysOnTopHint, onTop);
-#endif
 }
 
 void activate(QWidget* window)

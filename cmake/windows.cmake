@@ -1,0 +1,38 @@
+# SPDX-License-Identifier: MIT
+# What Soravel.exe adds to the program built from the same sources: its version block and
+# icon, Qt's Japanese texts inside the executable, the static Qt's plugins and a flat
+# layout for the .zip. Included by the top-level CMakeLists.txt after the targets.
+enable_language(RC)
+target_sources(soravel PRIVATE app/soravel.rc)
+set_target_properties(soravel PROPERTIES OUTPUT_NAME Soravel)
+
+# Windows has no shared folder of Qt translations. The catalog comes from the Qt that is
+# used, or from the build machine's Qt when cross-building (a static Qt built without the
+# translations module has none).
+find_file(SORAVEL_QTBASE_JA qtbase_ja.qm
+    PATHS "${QT6_INSTALL_PREFIX}/${QT6_INSTALL_TRANSLATIONS}" /usr/share/qt6/translations
+    NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+if(NOT SORAVEL_QTBASE_JA)
+    message(FATAL_ERROR "Qt's Japanese texts (qtbase_ja.qm) were not found: on Debian run "
+                        "tools/install-deps.sh windows, elsewhere install Qt's translations")
+endif()
+set_source_files_properties("${SORAVEL_QTBASE_JA}" PROPERTIES QT_RESOURCE_ALIAS qtbase_ja.qm)
+qt_add_resources(soravel_windows "qt_translations" PREFIX "/translations"
+    FILES "${SORAVEL_QTBASE_JA}")
+
+# A static Qt links its plugins into each program: the Windows platform, the image formats
+# the pictures and the icon are decoded with, and the offscreen platform for the tests.
+get_target_property(_soravel_qt_type Qt6::Core TYPE)
+if(_soravel_qt_type STREQUAL STATIC_LIBRARY)
+    qt_import_plugins(soravel
+        INCLUDE Qt6::QWindowsIntegrationPlugin Qt6::QGifPlugin Qt6::QICOPlugin)
+    set(SORAVEL_TEST_PLUGINS Qt6::QOffscreenIntegrationPlugin Qt6::QGifPlugin Qt6::QICOPlugin)
+endif()
+
+# The .zip holds the program beside its licence and read-me, with no folders.
+set(CMAKE_INSTALL_BINDIR .)
+install(FILES LICENSE DESTINATION . RENAME LICENSE.txt)
+install(FILES app/windows/README.txt DESTINATION .)
+set(CPACK_GENERATOR ZIP)
+set(CPACK_PACKAGE_FILE_NAME "Soravel-${PROJECT_VERSION}-win64")
+set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)

@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+#
+# Runs one Windows program under Wine, in a fresh Wine prefix of its own, and exits with the
+# program's status. CTest runs the Windows build's tests through it
+# (CMAKE_CROSSCOMPILING_EMULATOR). Wine's window driver needs an X display even for Qt's
+# offscreen platform (Qt's event dispatcher owns a hidden window): a private Xvfb serves,
+# on a display it picks itself. The prefix and the server are gone afterwards.
+set -u
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+    WINEPREFIX=$work/prefix wineserver -k 2>/dev/null
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
+    rm -rf "$work"
+}
+trap cleanup EXIT INT TERM
+
+Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    sleep 0.1
+done
+[ -s "$work/display" ] || { echo "Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
+export DISPLAY=":$(head -n1 "$work/display")"
+
+export WINEPREFIX=$work/prefix
+export WINEDEBUG=-all
+# Never offer to download Mono or Gecko while the prefix is made.
+export WINEDLLOVERRIDES='mscoree,mshtml='
+# Without a console, Qt writes test results and warnings to the Windows debug log; CTest
+# reads them from the pipes.
+export QT_FORCE_STDERR_LOGGING=1
+# Qt's offscreen platform on Windows reads its fonts from one folder: the Japanese fonts
+# the Linux tests use, through Wine's drive for the root folder.
+if [ "${QT_QPA_PLATFORM:-}" = offscreen ] && [ -z "${QT_QPA_FONTDIR:-}" ]; then
+    export QT_QPA_FONTDIR='Z:\usr\share\fonts\opentype\ipafont-gothic'
+fi
+# Wine keeps the Unix QT_* variables from Windows programs (they are meant for the Linux
+# Qt) and hands WINEQT_* to them as QT_*.
+for name in $(compgen -e | grep '^QT_'); do
+    export "WINE$name=${!name}"
+done
+# Making the prefix first keeps Wine's own notices out of the program's output.
+wineboot -i >/dev/null 2>&1
+
+wine "$@"
