@@ -17,7 +17,8 @@ bench=(python3-xlib linux-perf)
 
 # The Windows program: cross-compilers, Debian's qt6-base source (dpkg-dev unpacks it) and
 # Wine with the version-block reader for its tests.
-windows=(g++-mingw-w64-x86-64-posix mingw-w64-tools dpkg-dev xz-utils wine wine64 python3-pefile)
+windows=(g++-mingw-w64-x86-64-posix mingw-w64-tools dpkg-dev xz-utils wine wine64 python3-pefile
+         unzip)
 
 wanted=("${build[@]}")
 [ "${1:-}" = test ] && wanted+=("${test[@]}")
