@@ -5,6 +5,8 @@
 enable_language(RC)
 target_sources(soravel PRIVATE app/soravel.rc)
 set_target_properties(soravel PROPERTIES OUTPUT_NAME Soravel)
+# The single-instance mutex is named after the user's SID.
+target_link_libraries(soravel_windows PRIVATE advapi32)
 
 # Windows has no shared folder of Qt translations. The catalog comes from the Qt that is
 # used, or from the build machine's Qt when cross-building (a static Qt built without the
