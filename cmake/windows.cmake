@@ -8,6 +8,21 @@ set_target_properties(soravel PROPERTIES OUTPUT_NAME Soravel)
 # The single-instance mutex is named after the user's SID.
 target_link_libraries(soravel_windows PRIVATE advapi32)
 
+# Cross-building, the pictures are converted by a build of the picture program for the
+# building machine, with its own Qt (Debian's here), unless one is named.
+if(CMAKE_CROSSCOMPILING AND NOT SORAVEL_HOST_DRAW_ASSETS)
+    include(ExternalProject)
+    set(_soravel_host_dir ${CMAKE_BINARY_DIR}/host-draw-assets)
+    ExternalProject_Add(soravel_host_draw_assets
+        SOURCE_DIR ${PROJECT_SOURCE_DIR}/cmake/host-draw-assets
+        BINARY_DIR ${_soravel_host_dir}
+        CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release -DSORAVEL_SOURCE_DIR=${PROJECT_SOURCE_DIR}
+        INSTALL_COMMAND ""
+        BUILD_ALWAYS ON
+        BUILD_BYPRODUCTS ${_soravel_host_dir}/soravel_draw_assets)
+    set(SORAVEL_HOST_DRAW_ASSETS ${_soravel_host_dir}/soravel_draw_assets)
+endif()
+
 # Windows has no shared folder of Qt translations. The catalog comes from the Qt that is
 # used, or from the build machine's Qt when cross-building (a static Qt built without the
 # translations module has none).

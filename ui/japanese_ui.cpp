@@ -16,8 +16,9 @@ void installJapaneseUi(QApplication& app)
     const QString family = QString::fromUtf16(kFormFontFamily);
 #ifdef Q_OS_WIN
     // Windows has the family itself wherever its Japanese fonts are installed; the
-    // substitutes serve only where they are not.
-    QFont::insertSubstitutions(family, {QStringLiteral("Meiryo"), QStringLiteral("Yu Gothic UI")});
+    // substitutes serve only where they are not, IPA P Gothic (its metrics) if installed.
+    QFont::insertSubstitutions(family, {QStringLiteral("Meiryo"), QStringLiteral("Yu Gothic UI"),
+                                        QStringLiteral("IPAPGothic")});
     // Windows has no shared folder of Qt's translations: the program carries Qt's own texts.
     const QString translations = QStringLiteral(":/translations");
 #else

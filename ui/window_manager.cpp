@@ -153,7 +153,9 @@ void keepOutOfTaskbar(QWidget* window)
 {
 #if defined(Q_OS_WIN)
     // A tool window gets no taskbar button, where an owner window would take the dialog
-    // down with it.
+    // down with it. Only Qt's Windows platform gives the window a system window.
+    if (QGuiApplication::platformName() != QLatin1String("windows"))
+        return;
     const HWND hwnd = reinterpret_cast<HWND>(window->winId());
     const LONG_PTR style = GetWindowLongPtrW(hwnd, GWL_EXSTYLE);
     SetWindowLongPtrW(hwnd, GWL_EXSTYLE, (style & ~WS_EX_APPWINDOW) | WS_EX_TOOLWINDOW);

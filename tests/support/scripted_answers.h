@@ -17,7 +17,8 @@ inline ui::Answer failUnscriptedBox(const ui::MessageRequest& request)
 {
     const QString what =
         QStringLiteral("message box nobody scripted: [%1] %2").arg(request.title, request.text);
-    QTest::qFail(qPrintable(what), __FILE__, __LINE__);
+    // UTF-8 everywhere: Windows would turn the Japanese into its ANSI code page, or "?".
+    QTest::qFail(qUtf8Printable(what), __FILE__, __LINE__);
     return ui::Answer::Cancel;
 }
 
