@@ -37,12 +37,14 @@ set_source_files_properties("${SORAVEL_QTBASE_JA}" PROPERTIES QT_RESOURCE_ALIAS 
 qt_add_resources(soravel_windows "qt_translations" PREFIX "/translations"
     FILES "${SORAVEL_QTBASE_JA}")
 
-# A static Qt links its plugins into each program: the Windows platform, the image formats
-# the pictures and the icon are decoded with, and the offscreen platform for the tests.
+# A static Qt links its plugins into each program: the program needs the Windows platform
+# and its style, but no image format, since it carries its pictures as raw pixels; the tests
+# take the offscreen platform and decode the asset files themselves.
 get_target_property(_soravel_qt_type Qt6::Core TYPE)
 if(_soravel_qt_type STREQUAL STATIC_LIBRARY)
     qt_import_plugins(soravel
-        INCLUDE Qt6::QWindowsIntegrationPlugin Qt6::QGifPlugin Qt6::QICOPlugin)
+        INCLUDE Qt6::QWindowsIntegrationPlugin
+        EXCLUDE_BY_TYPE imageformats)
     set(SORAVEL_TEST_PLUGINS Qt6::QOffscreenIntegrationPlugin Qt6::QGifPlugin Qt6::QICOPlugin)
 endif()
 
