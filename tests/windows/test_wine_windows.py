@@ -21,6 +21,8 @@ WS_THICKFRAME = 0x00040000
 WS_MINIMIZEBOX = 0x00020000
 WS_MAXIMIZEBOX = 0x00010000
 WS_EX_TOPMOST = 0x00000008
+WS_EX_TOOLWINDOW = 0x00000080
+WS_EX_APPWINDOW = 0x00040000
 # _MOTIF_WM_HINTS functions Wine grants the window manager.
 MWM_FUNC_RESIZE = 0x02
 MWM_FUNC_MINIMIZE = 0x08
@@ -151,10 +153,13 @@ class WineWindowsTest(unittest.TestCase):
             self.assertEqual(now.handle, window.handle)
             self.assertEqual(now.rect, window.rect)
 
-    def test_version_dialog_is_fixed_and_cost_window_sizable_without_boxes(self):
+    def test_version_dialog_fixed_without_taskbar_button_cost_window_sizable_without_boxes(self):
         x_window, _ = self.main_window()
         dialog = self.open_from_menu(x_window, 3, "ﾊﾞｰｼﾞｮﾝ情報")
         self.assert_fixed(dialog)
+        # No taskbar button for the dialog; the main window keeps its own.
+        self.assertEqual(dialog.exstyle & (WS_EX_TOOLWINDOW | WS_EX_APPWINDOW), WS_EX_TOOLWINDOW)
+        self.assertEqual(self.probe("SORAVEL")[0].exstyle & WS_EX_TOOLWINDOW, 0)
         cost = self.open_from_menu(x_window, 2, "たばこ代ｼﾐｭﾚｰｼｮﾝ")
         self.assertEqual(cost.style & WS_THICKFRAME, WS_THICKFRAME)
         self.assertEqual(cost.style & WS_MINIMIZEBOX, 0)
