@@ -63,6 +63,11 @@ class Program:
                 if app.getChildAtIndex(i) is not None
                 and app.getChildAtIndex(i).getRoleName() == role]
 
+    def message_box(self):
+        """The first message box the program shows, or None."""
+        boxes = self.top_levels("alert") + self.top_levels("dialog")
+        return boxes[0] if boxes else None
+
     def exited(self):
         return self.process.poll() is not None
 

@@ -75,16 +75,12 @@ class InstancesTest(unittest.TestCase):
         self.started.append(program)
         return program
 
-    def refusal(self, program):
-        boxes = program.top_levels("alert") + program.top_levels("dialog")
-        return boxes[0] if boxes else None
-
     def test_twenty_starts_at_once_give_one_window(self):
         programs = [self.start() for _ in range(20)]
 
         def settled():
             mains = [p for p in programs if p.top_levels("frame")]
-            refused = {p: self.refusal(p) for p in programs if p not in mains}
+            refused = {p: p.message_box() for p in programs if p not in mains}
             refused = {p: box for p, box in refused.items() if box is not None}
             return (mains, refused) if len(mains) + len(refused) == 20 else None
         mains, refused = wait_for(settled, timeout=90, interval=0.5, what="every start")
@@ -103,7 +99,7 @@ class InstancesTest(unittest.TestCase):
         again = self.start()
         wait_for(lambda: again.top_levels("frame"), what="the new main window")
         self.assertLess(time.monotonic() - began, 10)
-        self.assertIsNone(self.refusal(again))
+        self.assertIsNone(again.message_box())
 
     def test_lock_file_is_the_users_alone(self):
         program = self.start()
@@ -256,18 +252,14 @@ class AnotherUserTest(unittest.TestCase):
         self.started.append(program)
         return program
 
-    def refusal(self, program):
-        boxes = program.top_levels("alert") + program.top_levels("dialog")
-        return boxes[0] if boxes else None
-
     def check_starts_once(self):
         first = self.start()
         wait_for(lambda: first.top_levels("frame"), timeout=20, what="the main window")
-        self.assertIsNone(self.refusal(first))
+        self.assertIsNone(first.message_box())
         self.assertEqual(lock_held_by(first.pid), [os.path.join(self.home, ".cache",
                                                                 "soravel.lock")])
         second = self.start()
-        box = wait_for(lambda: self.refusal(second), timeout=20, what="the refusal")
+        box = wait_for(lambda: second.message_box(), timeout=20, what="the refusal")
         self.assertIn("２重起動はできません", texts(box))
         self.assertEqual(second.top_levels("frame"), [])
         press(find(box, lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON))

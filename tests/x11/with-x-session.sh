@@ -3,8 +3,8 @@
 #
 # Runs one command inside a private desktop session: Xvfb on a display it picks itself,
 # openbox as the window manager, a private D-Bus session bus with the accessibility bus,
-# and private home, cache, configuration and runtime folders. Everything started here is ended on the way out, and the
-# command is given a bounded time.
+# and private home, cache, configuration and runtime folders. Everything started here is
+# ended on the way out, and the command is given a bounded time.
 set -u
 
 limit=${SORAVEL_X11_TIMEOUT:-150}
@@ -26,14 +26,9 @@ export XDG_CACHE_HOME="$HOME/.cache" XDG_CONFIG_HOME="$HOME/.config"
 export XDG_DATA_HOME="$HOME/.local/share" XDG_STATE_HOME="$HOME/.local/state"
 mkdir -p "$XDG_CACHE_HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_STATE_HOME"
 
-Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-done
-[ -s "$work/display" ] || { echo "Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
-export DISPLAY=":$(head -n1 "$work/display")"
+# shellcheck source=xvfb.sh
+. "$(dirname "$0")/xvfb.sh"
+start_xvfb "$work"
 
 openbox >"$work/openbox.log" 2>&1 &
 pids+=($!)
