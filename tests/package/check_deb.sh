@@ -39,4 +39,8 @@ description="abstinence timer and cigarette cost simulator (Japanese)
  Its interface is Japanese."
 [ "$(dpkg-deb -f "$deb" Description)" = "$description" ] ||
     fail "description: $(dpkg-deb -f "$deb" Description)"
+# The installed program finds Qt where the system keeps it, with no search path of its own.
+dpkg-deb -x "$deb" "$out/root"
+! readelf -d "$out/root/usr/bin/soravel" | grep -E '\((RPATH|RUNPATH)\)' ||
+    fail "the packaged program carries a library search path"
 echo "deb package: 1 passed, 0 failed"

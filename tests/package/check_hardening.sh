@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Debian's hardening-check on the built program: PIE, stack protector, full RELRO (read-only
-# relocations and immediate binding).
+# relocations and immediate binding); and no library search path of its own.
 #
 # Not asked of it: the fortify verdict, because the program's only memcpy/memmove calls are
 # Qt's list growth, whose sizes are known only at run time, so hardening-check finds
@@ -20,4 +20,10 @@ for line in "Position Independent Executable: yes" "Stack protected: yes" \
             "Read-only relocations: yes" "Immediate binding: yes"; do
     grep -qF "$line" <<<"$report" || { echo "FAIL: $line"; exit 1; }
 done
+# No library search path of its own: the loader finds Qt where the system keeps it and never
+# tries the program's folder, or (through an empty entry) the current folder, first.
+if readelf -d "$program" | grep -E '\((RPATH|RUNPATH)\)'; then
+    echo "FAIL: the program carries a library search path"
+    exit 1
+fi
 echo "hardening: 1 passed, 0 failed"
