@@ -31,7 +31,7 @@ RUNS = int(os.environ.get("BENCH_RUNS", "10"))
 IDLE = float(os.environ.get("BENCH_IDLE_SECONDS", "60"))
 PROFILE_RUNS = int(os.environ.get("BENCH_PROFILE_RUNS", "7"))
 PROFILE_HZ = 10000
-LIMITS = {"start-up": 1.10, "memory": 1.10, "idle CPU": 1.5, "idle CPU, counting down": 1.5}
+LIMITS = {"start-up": 1.05, "memory": 1.10, "idle CPU": 1.5, "idle CPU, counting down": 1.5}
 
 x = display.Display()
 root = x.screen().root
