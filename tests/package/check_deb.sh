@@ -3,10 +3,9 @@
 # Builds the .deb with CPack and checks its contents and its dependencies.
 set -euo pipefail
 build=$1
-out=$(mktemp -d)
-trap 'rm -rf "$out"' EXIT
-cpack --config "$build/CPackConfig.cmake" -B "$out" >/dev/null
-deb=$(ls "$out"/soravel_*.deb)
+# shellcheck source=make_deb.sh
+. "$(dirname "$0")/make_deb.sh"
+make_deb "$build"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 contents=$(dpkg-deb -c "$deb" | awk '{print $6}')

@@ -4,10 +4,9 @@
 # pedantic and informational ones included, fails the test.
 set -euo pipefail
 build=$1
-out=$(mktemp -d)
-trap 'rm -rf "$out"' EXIT
-cpack --config "$build/CPackConfig.cmake" -B "$out" >/dev/null
-deb=$(ls "$out"/soravel_*.deb)
+# shellcheck source=make_deb.sh
+. "$(dirname "$0")/make_deb.sh"
+make_deb "$build"
 
 status=0
 tags=$(lintian --pedantic --display-info --display-experimental --fail-on error,warning,info,pedantic \

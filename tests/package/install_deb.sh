@@ -6,10 +6,9 @@
 set -euo pipefail
 build=$1
 here=$(cd "$(dirname "$0")" && pwd)
-out=$(mktemp -d)
-trap 'rm -rf "$out"' EXIT
-cpack --config "$build/CPackConfig.cmake" -B "$out" >/dev/null
-deb=$(ls "$out"/soravel_*.deb)
+# shellcheck source=make_deb.sh
+. "$here/make_deb.sh"
+make_deb "$build"
 sudo=()
 [ "$(id -u)" -eq 0 ] || sudo=(sudo)
 # Every build carries the same version: without --reinstall, apt keeps a package of that
