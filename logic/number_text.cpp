@@ -20,41 +20,42 @@ bool isDigit(QChar c)
     return c >= u'0' && c <= u'9';
 }
 
+// Moves i past an optional sign.
+void skipSign(QStringView s, qsizetype& i)
+{
+    if (i < s.size() && (s[i] == u'+' || s[i] == u'-'))
+        ++i;
+}
+
+// Moves i past a run of digits and says how many there were.
+qsizetype skipDigits(QStringView s, qsizetype& i)
+{
+    const qsizetype start = i;
+    while (i < s.size() && isDigit(s[i]))
+        ++i;
+    return i - start;
+}
+
 // Checks the shape by hand so that QLocale's own leniency (group separators, "inf",
 // "nan") never decides what counts as a number.
 bool hasNumberShape(QStringView s)
 {
     qsizetype i = 0;
-    const qsizetype n = s.size();
-    if (i < n && (s[i] == u'+' || s[i] == u'-'))
+    skipSign(s, i);
+    qsizetype digits = skipDigits(s, i);
+    if (i < s.size() && s[i] == u'.') {
         ++i;
-    qsizetype digits = 0;
-    while (i < n && isDigit(s[i])) {
-        ++i;
-        ++digits;
-    }
-    if (i < n && s[i] == u'.') {
-        ++i;
-        while (i < n && isDigit(s[i])) {
-            ++i;
-            ++digits;
-        }
+        digits += skipDigits(s, i);
     }
     if (digits == 0)
         return false;
-    if (i < n && (s[i] == u'e' || s[i] == u'E')) {
+    if (i < s.size() && (s[i] == u'e' || s[i] == u'E')) {
         ++i;
-        if (i < n && (s[i] == u'+' || s[i] == u'-'))
-            ++i;
-        qsizetype expDigits = 0;
-        while (i < n && isDigit(s[i])) {
-            ++i;
-            ++expDigits;
-        }
-        if (expDigits == 0)
+        skipSign(s, i);
+        if (skipDigits(s, i) == 0)
             return false;
     }
-    return i == n;
+    return i == s.size();
 }
 
 } // namespace
