@@ -7,7 +7,6 @@
 #include "ui/desktop_notification.h"
 #include "ui/digit_key_filter.h"
 #include "ui/fitting.h"
-#include "ui/japanese_ui.h"
 #include "ui/message_box.h"
 #include "ui/pictures.h"
 #include "ui/window_manager.h"

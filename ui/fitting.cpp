@@ -60,6 +60,14 @@ private:
 
 } // namespace
 
+void widenToText(QWidget* control, int right)
+{
+    const int needed = control->sizeHint().width();
+    const int width =
+        std::clamp(needed, control->width(), std::max(control->width(), right - control->x()));
+    control->resize(width, control->height());
+}
+
 void fitCaption(QAbstractButton* button, int right)
 {
     const int room = std::max(button->width(), right - button->x());
@@ -72,7 +80,7 @@ void fitCaption(QAbstractButton* button, int right)
                 break;
         }
     }
-    button->resize(std::clamp(button->sizeHint().width(), button->width(), room), button->height());
+    widenToText(button, right);
 }
 
 void keepWholeTextVisible(QLineEdit* box)

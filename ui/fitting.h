@@ -4,15 +4,19 @@
 class QAbstractButton;
 class QCheckBox;
 class QLineEdit;
+class QWidget;
 
 // The forms give each control the box it had with the font they were laid out with; the
 // substitute fonts and the toolkit's style need a little more room here and there. These
 // make a control's text or indicator fit the box it is given, without moving the box.
 namespace ui {
 
-// Widens a button to the width its caption needs, but never past `right` (in its parent's
-// coordinates), and where that is still not enough, condenses the caption's font just as
-// much as it takes to fit.
+// Widens a control whose caption would be cut off to the width its caption needs, but never
+// past `right` (in its parent's coordinates), and never narrows it.
+void widenToText(QWidget* control, int right);
+
+// As widenToText, and where the room up to `right` is still not enough, condenses the
+// caption's font just as much as it takes to fit.
 void fitCaption(QAbstractButton* button, int right);
 
 // Keeps the whole text of a result box in view: when a text would run past the box, it is

@@ -5,9 +5,6 @@
 #include <QFont>
 #include <QLibraryInfo>
 #include <QTranslator>
-#include <QWidget>
-
-#include <algorithm>
 
 namespace ui {
 
@@ -37,14 +34,6 @@ void installJapaneseUi(QApplication& app)
         QCoreApplication::installTranslator(translator);
     else
         delete translator;
-}
-
-void widenToText(QWidget* control, int right)
-{
-    const int needed = control->sizeHint().width();
-    const int width =
-        std::clamp(needed, control->width(), std::max(control->width(), right - control->x()));
-    control->resize(width, control->height());
 }
 
 } // namespace ui
