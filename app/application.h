@@ -26,7 +26,8 @@ public:
 
     CostSimulator& costSimulator() { return m_costSimulator; }
 
-    // Opens the version dialog beside the main window, or brings the open one forward.
+    // Opens the version dialog, or brings the open one forward; it stays open when the main
+    // window closes.
     frmAbout* showVersionDialog();
 
 private:

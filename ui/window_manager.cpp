@@ -162,9 +162,9 @@ void keepOutOfTaskbar(QWidget* window)
 #elif defined(SORAVEL_HAVE_XCB)
     // A transient parent would keep the window out of the taskbar too, but Qt then leaves
     // the window out of its count of open windows: the program would end under it when the
-    // parent closed. Qt keeps whatever _NET_WM_STATE a window carries before it
-    // is mapped and adds its own. (The offscreen platform answers for X11 as well, without
-    // a connection.)
+    // parent closed. Qt keeps whatever _NET_WM_STATE a window carries before it is mapped
+    // and adds its own. (The offscreen platform answers for X11 as well, without a
+    // connection.)
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         return;
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
