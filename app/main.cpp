@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "application.h"
 #include "single_instance.h"
+#include "start_up.h"
 #include "ui/japanese_ui.h"
 #include "ui/message_box.h"
 #include "ui/pictures.h"
@@ -11,13 +12,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 namespace {
 
 // Started outside any graphical session (a text console, ssh without X forwarding), Qt's
 // default platform plugin aborts the process with a page of plugin advice and a core dump.
 // Say in one line what is missing instead. Whoever chose a platform (-platform,
-// QT_QPA_PLATFORM) or an X display (-display) gets Qt's own handling of that choice.
+// QT_QPA_PLATFORM) or an X display (-display) has it tried, and start_up::PlatformGuard
+// speaks when it cannot be reached.
 bool lacksGraphicalSession(int argc, char* argv[])
 {
 #ifdef Q_OS_LINUX
@@ -49,6 +52,9 @@ void preferX11WhenOffered()
         qputenv("QT_QPA_PLATFORM", "xcb");
 }
 
+// However slowly a loaded machine brings the first window up, it does so well within this.
+constexpr int firstWindowSeconds = 20;
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -59,8 +65,16 @@ int main(int argc, char* argv[])
                    stderr);
         return EXIT_FAILURE;
     }
+    start_up::dropUnusableSettings();
     preferX11WhenOffered();
+    start_up::FirstWindowWatch watch(firstWindowSeconds);
+    if (!watch.started())
+        start_up::endWithoutWindow("no thread could be started");
+    std::unique_ptr<start_up::PlatformGuard> guard =
+        std::make_unique<start_up::PlatformGuard>(argc, argv);
     QApplication app(argc, argv);
+    guard.reset();
+    watch.watchWindows();
     QCoreApplication::setApplicationName(QStringLiteral("soravel"));
     QCoreApplication::setApplicationVersion(QStringLiteral(SORAVEL_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral("org.soravel.Soravel"));
@@ -73,6 +87,9 @@ int main(int argc, char* argv[])
         return 0;
     }
 
+    // Qt waits without a limit for threads of its own that the main window starts.
+    if (!start_up::threadsCanStart())
+        start_up::endWithoutWindow("no thread could be started");
     Application soravel;
     soravel.showMainWindow();
     return app.exec();

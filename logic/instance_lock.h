@@ -13,12 +13,25 @@ struct LockFolders
     QString sharedTemp; // where the per-user folder soravel-<uid> is made: /tmp
     QString cache;      // XDG_CACHE_HOME
     QString home;       // HOME, for HOME/.cache when XDG_CACHE_HOME is not usable
+    // The name of the abstract socket that stands for the user's running instance, whatever
+    // the folders above are: soravel-<uid>. Empty for none.
+    QByteArray socketName;
 };
 
 // The folders of this process's environment, with /tmp as the shared temporary folder.
 LockFolders lockFoldersFromEnvironment();
 
-// One running program per user: an flock() on a file named soravel.lock, held by the open
+// One running program per user, held two ways for the life of the process.
+//
+// First a name the kernel keeps: a listening unix socket in the abstract namespace, named
+// from the user's id. It is the same for every start of the user's, whatever its environment
+// says (XDG_RUNTIME_DIR, HOME, XDG_CACHE_HOME) and whatever is removed from the disk meanwhile,
+// and it vanishes with the process. Any user may bind any abstract name, so a name found taken
+// counts as ours only when the kernel says (SO_PEERCRED) that its listener runs as this user;
+// another user's squatting it, listening or not, only costs the socket and leaves the file
+// below to do the work.
+//
+// Then, always as well, an flock() on a file named soravel.lock, held by the open
 // descriptor for the life of the process. The kernel lets go of it when the process ends
 // however it ends (kill -9 included), so nothing left on disk can make a lock stale or live;
 // the file's content is never read or written.
@@ -29,7 +42,8 @@ LockFolders lockFoldersFromEnvironment();
 // cache folder. Whatever lies at a path and is not a regular file of the user's (a symlink, a
 // FIFO, a device, a directory, another user's file) is left exactly as it is and the next
 // place is tried, so that nobody else can plant a lock and no open can block. No file is ever
-// shared between users.
+// shared between users. A lock file in the cache folder, which outlives the session, is
+// removed again when the lock is let go (a process killed outright leaves it, harmless).
 class InstanceLock
 {
 public:
@@ -37,7 +51,7 @@ public:
     {
         Acquired,         // this process holds the lock from now until it ends
         HeldByAnother,    // a running process holds it
-        NoPlaceAvailable, // no place could hold a lock
+        NoPlaceAvailable, // neither the socket nor any place could hold a lock
     };
 
     InstanceLock() = default;
@@ -47,12 +61,20 @@ public:
 
     Result acquire(const LockFolders& folders);
 
-    // The lock file this process holds, empty unless acquire() gave Acquired.
+    // The lock file this process holds, empty unless acquire() gave Acquired and a folder
+    // could hold one.
     QString path() const { return m_path; }
 
+    // Whether this process holds the abstract socket.
+    bool holdsSocket() const { return m_socket >= 0; }
+
 private:
+    void release();
+
     int m_fd = -1;
+    int m_socket = -1;
     QString m_path;
+    QString m_removeOnRelease; // the lock file, when it lies in a folder that persists
 };
 
 } // namespace logic

@@ -228,7 +228,7 @@ void TestInstanceLock::init()
     QVERIFY(QDir(m_root->path()).mkdir(QStringLiteral("home")));
     QVERIFY(QDir::setCurrent(m_root->path()));
     m_folders = {at(QStringLiteral("runtime")), at(QStringLiteral("tmp")), QString(),
-                 at(QStringLiteral("home"))};
+                 at(QStringLiteral("home")), QByteArray()};
 }
 
 void TestInstanceLock::cleanup()
@@ -475,7 +475,7 @@ void TestInstanceLock::aStoppedInstanceStillRefuses()
 void TestInstanceLock::withNoPlaceTheProgramStarts()
 {
     // No runtime folder, the per-user name taken by a file, no home: nowhere to lock.
-    LockFolders folders{QString(), m_folders.sharedTemp, QString(), QString()};
+    LockFolders folders{QString(), m_folders.sharedTemp, QString(), QString(), QByteArray()};
     QVERIFY(plant(EmptyFile, perUserFolder(), folders));
     Instance first(folders);
     QVERIFY(first.answered());

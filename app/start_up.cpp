@@ -1,0 +1,238 @@
+// SPDX-License-Identifier: MIT
+#include "start_up.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEvent>
+#include <QList>
+#include <QMutex>
+#include <QStringList>
+#include <QThread>
+#include <QWaitCondition>
+#include <QWindow>
+
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace start_up {
+
+namespace {
+
+// Beyond these a window is either nothing or far larger than any screen.
+constexpr double smallestScale = 0.25;
+constexpr double largestScale = 16;
+
+bool usableScale(const QByteArray& text)
+{
+    bool ok = false;
+    const double factor = text.trimmed().toDouble(&ok);
+    // Text that reads as no number at all Qt passes over itself.
+    return !ok || (std::isfinite(factor) && factor >= smallestScale && factor <= largestScale);
+}
+
+// QT_SCREEN_SCALE_FACTORS is a list, "1.5;2" or "HDMI-1=1.5;DP-2=2".
+bool usableScales(const QByteArray& list)
+{
+    const QList<QByteArray> entries = list.split(';');
+    for (const QByteArray& entry : entries) {
+        const qsizetype equals = entry.lastIndexOf('=');
+        if (!usableScale(equals < 0 ? entry : entry.mid(equals + 1)))
+            return false;
+    }
+    return true;
+}
+
+void dropScale(const char* name, bool (*usable)(const QByteArray&))
+{
+    const QByteArray value = qgetenv(name);
+    if (value.isEmpty() || usable(value))
+        return;
+    std::fprintf(stderr, "soravel: %s=\"%s\" is not a usable scale factor and is ignored\n", name,
+                 value.constData());
+    qunsetenv(name);
+}
+
+// What the guard says, made before Qt runs, and the handler that was there before it.
+QByteArray triedLine;
+QtMessageHandler earlierHandler = nullptr;
+
+struct HeldMessage
+{
+    QtMsgType type;
+    QByteArray category;
+    QString text;
+};
+QList<HeldMessage>* heldMessages = nullptr;
+
+void holdOrEnd(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (type == QtFatalMsg) {
+        std::fputs(triedLine.constData(), stderr);
+        std::fflush(stderr);
+        std::_Exit(EXIT_FAILURE);
+    }
+    if (heldMessages)
+        heldMessages->append({type, context.category ? QByteArray(context.category) : QByteArray(),
+                              text});
+}
+
+// The value after an option, accepted as Qt does with one dash or two.
+QByteArray optionValue(int argc, char* argv[], const char* name)
+{
+    for (int i = 1; i + 1 < argc; ++i) {
+        const char* option = std::strncmp(argv[i], "--", 2) == 0 ? argv[i] + 1 : argv[i];
+        if (std::strcmp(option, name) == 0)
+            return argv[i + 1];
+    }
+    return {};
+}
+
+QByteArray whatIsTried(int argc, char* argv[])
+{
+    QList<QByteArray> tried;
+    QByteArray platform = optionValue(argc, argv, "-platform");
+    if (platform.isEmpty())
+        platform = qgetenv("QT_QPA_PLATFORM");
+    if (!platform.isEmpty())
+        tried << "platform \"" + platform + '"';
+    const QByteArray display = optionValue(argc, argv, "-display");
+    if (!display.isEmpty())
+        tried << "-display \"" + display + '"';
+    else if (!qEnvironmentVariableIsEmpty("DISPLAY"))
+        tried << "DISPLAY=\"" + qgetenv("DISPLAY") + '"';
+    if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        tried << "WAYLAND_DISPLAY=\"" + qgetenv("WAYLAND_DISPLAY") + '"';
+    if (tried.isEmpty())
+        tried << "the default platform";
+    return "soravel: cannot open a window: no display could be reached (tried " +
+           tried.join(", ") + ")\n";
+}
+
+} // namespace
+
+void dropUnusableSettings()
+{
+    // A relative runtime folder would be taken relative to wherever the program was started.
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && !runtime.startsWith('/'))
+        qunsetenv("XDG_RUNTIME_DIR");
+    dropScale("QT_SCALE_FACTOR", usableScale);
+    dropScale("QT_SCREEN_SCALE_FACTORS", usableScales);
+}
+
+PlatformGuard::PlatformGuard(int argc, char* argv[])
+{
+    triedLine = whatIsTried(argc, argv);
+    heldMessages = new QList<HeldMessage>;
+    earlierHandler = qInstallMessageHandler(holdOrEnd);
+}
+
+PlatformGuard::~PlatformGuard()
+{
+    qInstallMessageHandler(earlierHandler);
+    const QList<HeldMessage> held = std::move(*heldMessages);
+    delete std::exchange(heldMessages, nullptr);
+    for (const HeldMessage& message : held) {
+        const QMessageLogContext context(
+            nullptr, 0, nullptr, message.category.isEmpty() ? nullptr : message.category.constData());
+        if (earlierHandler)
+            earlierHandler(message.type, context, message.text);
+    }
+}
+
+bool threadsCanStart()
+{
+    // Qt says in its own words why a thread failed; the line said instead is the program's.
+    const QtMessageHandler earlier = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString&) {});
+    std::atomic<bool> ran{false};
+    QThread* thread = QThread::create([&ran] { ran = true; });
+    thread->start();
+    thread->wait();
+    delete thread;
+    qInstallMessageHandler(earlier);
+    return ran;
+}
+
+void endWithoutWindow(const char* reason)
+{
+    std::fprintf(stderr, "soravel: the main window could not be shown (%s)\n", reason);
+    std::fflush(stderr);
+    std::_Exit(EXIT_FAILURE);
+}
+
+// The watching thread and the filter that tells it when a window has come.
+class FirstWindowWatch::Watcher : public QObject
+{
+public:
+    explicit Watcher(int seconds) : m_deadline(std::chrono::seconds(seconds))
+    {
+        m_thread.reset(QThread::create([this] { watch(); }));
+        // It only waits: a small stack keeps it from taking the memory of a tight start.
+        m_thread->setStackSize(256 * 1024);
+        m_thread->start();
+    }
+    ~Watcher() override
+    {
+        stop();
+        m_thread->wait();
+    }
+    Watcher(const Watcher&) = delete;
+    Watcher& operator=(const Watcher&) = delete;
+
+    bool started() const { return m_thread->isRunning() || m_thread->isFinished(); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Expose) {
+            auto* window = qobject_cast<QWindow*>(watched);
+            if (window && window->isExposed()) {
+                QCoreApplication::instance()->removeEventFilter(this);
+                stop();
+            }
+        }
+        return false;
+    }
+
+private:
+    void stop()
+    {
+        const QMutexLocker lock(&m_mutex);
+        m_shown = true;
+        m_wake.wakeAll();
+    }
+
+    void watch()
+    {
+        QMutexLocker lock(&m_mutex);
+        while (!m_shown) {
+            if (!m_wake.wait(&m_mutex, m_deadline) && !m_shown)
+                endWithoutWindow("nothing came on screen in time");
+        }
+    }
+
+    QDeadlineTimer m_deadline;
+    QMutex m_mutex;
+    QWaitCondition m_wake;
+    bool m_shown = false;
+    std::unique_ptr<QThread> m_thread;
+};
+
+FirstWindowWatch::FirstWindowWatch(int seconds) : m_watcher(std::make_unique<Watcher>(seconds)) {}
+
+FirstWindowWatch::~FirstWindowWatch() = default;
+
+void FirstWindowWatch::watchWindows()
+{
+    QCoreApplication::instance()->installEventFilter(m_watcher.get());
+}
+
+bool FirstWindowWatch::started() const
+{
+    return m_watcher->started();
+}
+
+} // namespace start_up

@@ -1,0 +1,66 @@
+// SPDX-License-Identifier: MIT
+// What the process makes sure of before and while its first window comes up: that nothing in
+// its environment makes Qt abort, make folders or stretch the window out of use, and that it
+// never stays alive, holding the one-instance lock, with nothing on screen to close.
+#pragma once
+
+#include <QtMessageHandler>
+
+#include <memory>
+
+class QObject;
+
+namespace start_up {
+
+// Drops, before Qt reads them, settings it would obey to the user's harm: a relative
+// XDG_RUNTIME_DIR (Qt would make a folder of that name in the current folder) and a scale
+// factor that is zero, negative, not a number or absurdly large (QT_SCALE_FACTOR,
+// QT_SCREEN_SCALE_FACTORS). Each scale setting dropped is named in one line.
+void dropUnusableSettings();
+
+// While it lives (around the construction of the QApplication), a platform Qt cannot open,
+// whatever the reason (a display that names no server, garbage, a missing Wayland socket, no
+// usable plugin), ends the process with one line naming what was tried and exit status 1,
+// instead of Qt's abort and its advice. What Qt says on the way is held back, and passed on
+// as usual once the application stands.
+class PlatformGuard
+{
+public:
+    PlatformGuard(int argc, char* argv[]);
+    ~PlatformGuard();
+    PlatformGuard(const PlatformGuard&) = delete;
+    PlatformGuard& operator=(const PlatformGuard&) = delete;
+};
+
+// Whether a thread can be started now. Qt starts threads of its own while the main window is
+// built (the session bus), and waits for them without a limit: without threads the window
+// never comes.
+bool threadsCanStart();
+
+// Ends the process with one line and a non-zero status unless a window of the program has
+// been on screen within the given seconds, so that a start stuck on the way (out of memory,
+// a platform that delivers nothing) never holds the one-instance lock unseen. The watch runs
+// on a thread of its own, so it ends the process even when the main thread is stuck.
+class FirstWindowWatch
+{
+public:
+    explicit FirstWindowWatch(int seconds);
+    ~FirstWindowWatch();
+    FirstWindowWatch(const FirstWindowWatch&) = delete;
+    FirstWindowWatch& operator=(const FirstWindowWatch&) = delete;
+
+    // Watches the application's windows from now on (the application must exist).
+    void watchWindows();
+
+    // False when its thread could not be started: the process cannot show a window.
+    bool started() const;
+
+private:
+    class Watcher;
+    std::unique_ptr<Watcher> m_watcher;
+};
+
+// The one line said when no window can be shown, and the process ends; the status is 1.
+[[noreturn]] void endWithoutWindow(const char* reason);
+
+} // namespace start_up
