@@ -2,6 +2,7 @@
 #include "application.h"
 #include "single_instance.h"
 #include "start_up.h"
+#include "ui/enter_key.h"
 #include "ui/japanese_ui.h"
 #include "ui/message_box.h"
 #include "ui/pictures.h"
@@ -79,6 +80,7 @@ int main(int argc, char* argv[])
     QCoreApplication::setApplicationVersion(QStringLiteral(SORAVEL_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral("org.soravel.Soravel"));
     ui::installJapaneseUi(app);
+    ui::pressFocusedButtonsOnEnter(app);
     QApplication::setWindowIcon(ui::programIcon(app.devicePixelRatio()));
 
     SingleInstance instance;

@@ -6,6 +6,8 @@
 #include <QLocale>
 
 #include <cmath>
+#include <tuple>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -26,19 +28,124 @@ constexpr Pack kPacks[] = {{250, 20}, {270, 20}, {280, 20}, {300, 20},
 // OneMonth to TenYears, in their order; the years count 365 days, no leap days.
 constexpr double kPeriodDays[] = {30, 90, 180, 365, 1095, 1825, 3650};
 
-// Beyond this a double no longer holds every whole number, so a shown amount could be off.
-constexpr double kLargestExact = 9007199254740992.0; // 2^53
+// From 2^53 on a double no longer holds every whole number: 2^53 + 1 reads as 2^53. Any
+// number of that size, read or worked out, is refused rather than shown with a wrong digit.
+constexpr double kBeyondExact = 9007199254740992.0; // 2^53
 
 const QString kTooLarge = u"計算結果が大きすぎます。入力した数値を確かめてください"_s;
 
 bool tooLarge(double value)
 {
-    return !std::isfinite(value) || std::abs(value) > kLargestExact;
+    return !std::isfinite(value) || std::abs(value) >= kBeyondExact;
+}
+
+// A number read from a box, refused when it is beyond what a double holds exactly.
+enum class Read
+{
+    Number,
+    NotANumber,
+    TooLarge
+};
+
+Read readAmount(const QString& text, double& value)
+{
+    const std::optional<double> number = readNumber(text);
+    if (!number)
+        return Read::NotANumber;
+    if (tooLarge(*number))
+        return Read::TooLarge;
+    value = *number;
+    return Read::Number;
+}
+
+// An exact fraction of 128-bit integers. Every double read (below 2^53, with few enough
+// binary places) is one exactly; the product of the read numbers is worked out without
+// rounding, with every step checked for overflow.
+struct Fraction
+{
+    __int128 num = 0;
+    __int128 den = 1; // above 0
+};
+
+__int128 gcd(__int128 a, __int128 b)
+{
+    a = a < 0 ? -a : a;
+    b = b < 0 ? -b : b;
+    while (b != 0)
+        a = std::exchange(b, a % b);
+    return a;
+}
+
+std::optional<Fraction> exactly(double value)
+{
+    // Doubling is exact; 62 binary places hold any number a person types with a fraction.
+    double scaled = value;
+    __int128 den = 1;
+    for (int places = 0; scaled != std::trunc(scaled); ++places) {
+        if (places == 62)
+            return std::nullopt;
+        scaled *= 2;
+        den *= 2;
+    }
+    if (std::abs(scaled) >= 9223372036854775808.0) // 2^63
+        return std::nullopt;
+    return Fraction{static_cast<__int128>(static_cast<qint64>(scaled)), den};
+}
+
+std::optional<Fraction> reduced(__int128 num, __int128 den)
+{
+    if (den == 0)
+        return std::nullopt;
+    if (den < 0) {
+        num = -num;
+        den = -den;
+    }
+    const __int128 common = gcd(num, den);
+    return common > 1 ? Fraction{num / common, den / common} : Fraction{num, den};
+}
+
+std::optional<Fraction> times(std::optional<Fraction> a, std::optional<Fraction> b)
+{
+    __int128 num = 0;
+    __int128 den = 0;
+    if (!a || !b || __builtin_mul_overflow(a->num, b->num, &num) ||
+        __builtin_mul_overflow(a->den, b->den, &den))
+        return std::nullopt;
+    return reduced(num, den);
+}
+
+std::optional<Fraction> over(std::optional<Fraction> a, std::optional<Fraction> b)
+{
+    if (!b)
+        return std::nullopt;
+    return times(a, reduced(b->den, b->num));
+}
+
+// The whole number a fraction rounds to, halves away from zero, or floors to.
+__int128 rounded(const Fraction& f)
+{
+    const __int128 whole = f.num / f.den;
+    const __int128 rest = f.num % f.den;
+    const __int128 twice = rest < 0 ? -2 * rest : 2 * rest;
+    return twice >= f.den ? whole + (f.num < 0 ? -1 : 1) : whole;
+}
+
+__int128 floored(const Fraction& f)
+{
+    const __int128 whole = f.num / f.den;
+    return f.num % f.den != 0 && f.num < 0 ? whole - 1 : whole;
+}
+
+bool beyondExact(__int128 whole)
+{
+    constexpr __int128 limit = __int128(1) << 53;
+    return whole >= limit || whole <= -limit;
 }
 
 // The two opening steps, on copies of the kept values. False when a text could not be read,
 // which ends the calculation with nothing kept.
-bool priceStep(const CostChoices& in, double& unitPrice, QStringList& messages)
+bool priceStep(const CostChoices& in, double& unitPrice, double& packYen, double& packCount,
+               QStringList& messages)
 {
     if (in.price == PackPrice::NotChosen) {
         messages << u"たばこの単価が選択されていません"_s;
@@ -48,32 +155,42 @@ bool priceStep(const CostChoices& in, double& unitPrice, QStringList& messages)
         const Pack& pack =
             kPacks[static_cast<int>(in.price) - static_cast<int>(PackPrice::Yen250For20)];
         unitPrice = pack.yen / pack.count;
+        packYen = pack.yen;
+        packCount = pack.count;
         return true;
     }
     if (in.otherPackYen.isEmpty() || in.otherPackCount.isEmpty()) {
         messages << u"たばこの単価、本数に入力漏れがあります"_s;
         return true;
     }
-    const std::optional<double> yen = readNumber(in.otherPackYen);
-    if (!yen) {
-        messages << u"たばこの値段（円）を数値で入力してください"_s;
-        return false;
+    double yen = 0;
+    double count = 0;
+    for (const auto& [text, value, unreadable] :
+         {std::tuple{&in.otherPackYen, &yen, u"たばこの値段（円）を数値で入力してください"_s},
+          std::tuple{&in.otherPackCount, &count, u"たばこの本数を数値で入力してください"_s}}) {
+        switch (readAmount(*text, *value)) {
+        case Read::Number:
+            break;
+        case Read::NotANumber:
+            messages << unreadable;
+            return false;
+        case Read::TooLarge:
+            messages << kTooLarge;
+            return false;
+        }
     }
-    const std::optional<double> count = readNumber(in.otherPackCount);
-    if (!count) {
-        messages << u"たばこの本数を数値で入力してください"_s;
-        return false;
-    }
-    if (*count == 0) {
+    if (count == 0) {
         messages << u"たばこの本数に0は指定できません"_s;
         return true;
     }
-    const double price = *yen / *count;
+    const double price = yen / count;
     if (tooLarge(price)) {
         messages << kTooLarge;
         return false;
     }
     unitPrice = price;
+    packYen = yen;
+    packCount = count;
     return true;
 }
 
@@ -92,12 +209,18 @@ bool periodStep(const CostChoices& in, double& periodDays, QStringList& messages
         messages << u"期間が入力されていません。"_s;
         return true;
     }
-    const std::optional<double> days = readNumber(in.otherPeriodDays);
-    if (!days) {
+    double days = 0;
+    switch (readAmount(in.otherPeriodDays, days)) {
+    case Read::Number:
+        break;
+    case Read::NotANumber:
         messages << u"期間（日数）を数値で入力してください"_s;
         return false;
+    case Read::TooLarge:
+        messages << kTooLarge;
+        return false;
     }
-    periodDays = *days;
+    periodDays = days;
     return true;
 }
 
@@ -106,8 +229,8 @@ bool periodStep(const CostChoices& in, double& periodDays, QStringList& messages
 std::optional<CostCalculator::StepValues> CostCalculator::openingSteps(const CostChoices& choices,
                                                                        QStringList& messages) const
 {
-    StepValues values{m_kept.unitPrice, m_kept.periodDays};
-    if (!priceStep(choices, values.unitPrice, messages) ||
+    StepValues values{m_kept.unitPrice, m_kept.periodDays, m_packYen, m_packCount};
+    if (!priceStep(choices, values.unitPrice, values.packYen, values.packCount, messages) ||
         !periodStep(choices, values.periodDays, messages))
         return std::nullopt;
     return values;
@@ -117,6 +240,8 @@ void CostCalculator::keep(const StepValues& values)
 {
     m_kept.unitPrice = values.unitPrice;
     m_kept.periodDays = values.periodDays;
+    m_packYen = values.packYen;
+    m_packCount = values.packCount;
 }
 
 CalculationOutcome CostCalculator::periodCost(const CostChoices& choices, const QString& perDayText)
@@ -131,20 +256,33 @@ CalculationOutcome CostCalculator::periodCost(const CostChoices& choices, const 
         keep(*steps);
         return outcome;
     }
-    const std::optional<double> perDay = readNumber(perDayText);
-    if (!perDay) {
+    double perDay = 0;
+    switch (readAmount(perDayText, perDay)) {
+    case Read::Number:
+        break;
+    case Read::NotANumber:
         outcome.messages << u"1日の喫煙本数を数値で入力してください"_s;
         return outcome;
+    case Read::TooLarge:
+        outcome.messages << kTooLarge;
+        return outcome;
     }
-    const double cost = (steps->unitPrice * *perDay) * steps->periodDays;
-    if (tooLarge(cost)) {
+    const double cost = (steps->unitPrice * perDay) * steps->periodDays;
+    const std::optional<Fraction> exact =
+        times(times(over(exactly(steps->packYen), exactly(steps->packCount)), exactly(perDay)),
+              exactly(steps->periodDays));
+    // Without an exact form (numbers with more binary places than 128 bits hold), the double
+    // is trusted only well below 2^53, where its rounding cannot reach the units.
+    const bool refused =
+        exact ? beyondExact(rounded(*exact)) : !std::isfinite(cost) || std::abs(cost) >= 0x1p50;
+    if (refused) {
         outcome.messages << kTooLarge;
         return outcome;
     }
 
     keep(*steps);
-    m_kept.cigarettesPerDay = *perDay;
-    outcome.result = formatAmount(cost);
+    m_kept.cigarettesPerDay = perDay;
+    outcome.result = formatAmount(exact ? static_cast<double>(rounded(*exact)) : cost);
     return outcome;
 }
 
@@ -166,21 +304,33 @@ CalculationOutcome CostCalculator::reverseCalculation(const CostChoices& choices
         keep(*steps);
         return outcome;
     }
-    const std::optional<double> target = readNumber(targetText);
-    if (!target) {
+    double target = 0;
+    switch (readAmount(targetText, target)) {
+    case Read::Number:
+        break;
+    case Read::NotANumber:
         outcome.messages << u"目標金額を数値で入力してください"_s;
         return outcome;
+    case Read::TooLarge:
+        outcome.messages << kTooLarge;
+        return outcome;
     }
-    const double perDay = (*target / steps->periodDays) / steps->unitPrice;
-    if (tooLarge(std::floor(perDay))) {
+    const double perDay = (target / steps->periodDays) / steps->unitPrice;
+    // target ÷ days ÷ (yen ÷ count), exactly.
+    const std::optional<Fraction> exact =
+        times(over(exactly(target), times(exactly(steps->periodDays), exactly(steps->packYen))),
+              exactly(steps->packCount));
+    const bool refused = exact ? beyondExact(floored(*exact))
+                               : !std::isfinite(perDay) || std::abs(perDay) >= 0x1p50;
+    if (refused) {
         outcome.messages << kTooLarge;
         return outcome;
     }
 
     keep(*steps);
-    m_kept.targetAmount = *target;
+    m_kept.targetAmount = target;
     m_kept.affordablePerDay = perDay;
-    outcome.result = floorText(perDay);
+    outcome.result = floorText(exact ? static_cast<double>(floored(*exact)) : perDay);
     return outcome;
 }
 

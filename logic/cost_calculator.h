@@ -72,8 +72,10 @@ struct CalculationOutcome
 // option, the period step sets periodDays from the chosen period. A step that finds nothing
 // chosen, or a custom box left empty, says so and leaves its value as the last calculation
 // of either kind set it, and the calculation goes on with that value. A text that cannot be
-// read as a number, or a result too large to show as an exact whole number, stops the
-// calculation with a message and nothing changed at all.
+// read as a number, a number in any box or a result too large to be held as an exact whole
+// number (2^53 and beyond), stops the calculation with a message and nothing changed at all.
+// The results are worked out exactly from the numbers read, not in floating point, so that a
+// figure shown is never one rounded on the way.
 class CostCalculator
 {
 public:
@@ -89,6 +91,10 @@ private:
     {
         double unitPrice;
         double periodDays;
+        // The unit price as the pack's yen over its count, which the results are worked out
+        // from: yen ÷ count as a double is not always exact.
+        double packYen;
+        double packCount;
     };
     // The price and period steps on copies of the kept values; nothing when a text could not
     // be read, which ends the calculation with nothing kept.
@@ -96,6 +102,8 @@ private:
     void keep(const StepValues& values);
 
     KeptValues m_kept;
+    double m_packYen = 0;
+    double m_packCount = 1;
 };
 
 // An amount in the "###,###,###" pattern: rounded to a whole number (halves away from zero),

@@ -151,6 +151,14 @@ void TestCostCalculator::periodCost_data()
     QTest::newRow("negative custom period") << negativeDays << u"2"_s << u"-25"_s;
     QTest::newRow("custom price of nothing")
         << customPrice(u"0"_s, u"20"_s, Days::OneMonth) << u"2"_s << QString();
+    // 1/49 yen is no double: 49 of them a day over 2^52 + 1 days cost exactly 2^52 + 1 yen.
+    CostChoices ninthOf = customPrice(u"1"_s, u"49"_s, Days::Other);
+    ninthOf.otherPeriodDays = u"4503599627370497"_s;
+    QTest::newRow("a price no double holds, near 2^52")
+        << ninthOf << u"49"_s << u"4,503,599,627,370,497"_s;
+    CostChoices largest = customPrice(u"9007199254740991"_s, u"1"_s, Days::Other);
+    largest.otherPeriodDays = u"1"_s;
+    QTest::newRow("largest exact whole") << largest << u"1"_s << u"9,007,199,254,740,991"_s;
 }
 
 void TestCostCalculator::periodCost()
@@ -181,6 +189,10 @@ void TestCostCalculator::reverseCalculation_data()
     CostChoices negative = customPrice(u"10"_s, u"1"_s, Days::Other);
     negative.otherPeriodDays = u"-1"_s;
     QTest::newRow("negative period floors down") << negative << u"25"_s << u"-3"_s;
+    CostChoices third = customPrice(u"1"_s, u"3"_s, Days::Other);
+    third.otherPeriodDays = u"1"_s;
+    QTest::newRow("a third of a yen, near 2^53")
+        << third << u"3002399751580330"_s << u"9007199254740990"_s;
 }
 
 void TestCostCalculator::reverseCalculation()
@@ -301,6 +313,25 @@ void TestCostCalculator::unreadableTextStopsWithNothingChanged_data()
                                            << u"24019198012643"_s << QStringList{kTooLarge};
     QTest::newRow("price per cigarette overflowing")
         << false << customPrice(u"1e308"_s, u"1e-308"_s, Days::OneMonth) << u"1"_s
+        << QStringList{kTooLarge};
+    CostChoices oneDay = customPrice(u"9007199254740993"_s, u"1"_s, Days::Other);
+    oneDay.otherPeriodDays = u"1"_s;
+    QTest::newRow("pack price 2^53 + 1") << false << oneDay << u"1"_s << QStringList{kTooLarge};
+    QTest::newRow("pack price 2^53 + 1, reverse")
+        << true << oneDay << u"1"_s << QStringList{kTooLarge};
+    CostChoices thrice = customPrice(u"3002399751580331"_s, u"1"_s, Days::Other);
+    thrice.otherPeriodDays = u"1"_s;
+    QTest::newRow("3002399751580331 yen three a day")
+        << false << thrice << u"3"_s << QStringList{kTooLarge};
+    QTest::newRow("target 2^53 + 1")
+        << true << customPrice(u"1"_s, u"1"_s, Days::OneMonth) << u"9007199254740993"_s
+        << QStringList{kTooLarge};
+    CostChoices manyDays = choose(Price::Yen250For20, Days::Other);
+    manyDays.otherPeriodDays = u"9007199254740993"_s;
+    QTest::newRow("period of 2^53 + 1 days")
+        << false << manyDays << u"0"_s << QStringList{kTooLarge};
+    QTest::newRow("2^53 + 1 a day")
+        << false << choose(Price::Yen250For20, Days::OneMonth) << u"9007199254740993"_s
         << QStringList{kTooLarge};
     QTest::newRow("letters as target")
         << true << choose(Price::Yen250For20, Days::OneMonth) << u"NaN"_s

@@ -78,13 +78,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             std::abort();
         if (after.affordablePerDay != (after.targetAmount / after.periodDays) / after.unitPrice)
             std::abort();
-        if (outcome.result->toDouble() != std::floor(after.affordablePerDay))
+        // Worked out exactly, so at most one off the double's floor, and never 2^53 or more.
+        const double shown = outcome.result->toDouble();
+        if (std::abs(shown - std::floor(after.affordablePerDay)) > 1 || std::abs(shown) >= 0x1p53)
             std::abort();
     } else {
         if (!amount.match(*outcome.result).hasMatch())
             std::abort();
         const double cost = (after.unitPrice * after.cigarettesPerDay) * after.periodDays;
-        if (amountValue(*outcome.result) != std::round(cost))
+        const double shown = amountValue(*outcome.result);
+        if (std::abs(shown - std::round(cost)) > 1 || std::abs(shown) >= 0x1p53)
             std::abort();
     }
     return 0;
