@@ -12,6 +12,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <QScopeGuard>
+
+#include <cstddef>
+#include <cstring>
 #include <memory>
 
 #include <fcntl.h>
@@ -19,7 +23,9 @@
 #include <pwd.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -183,6 +189,18 @@ public:
     };
     Q_ENUM(Where)
 
+    // How a second start's environment differs from the first's, or what happened meanwhile.
+    enum Difference
+    {
+        NoRuntimeFolder,
+        OtherHome,
+        OtherCacheFolder,
+        NoFoldersAtAll,
+        RuntimeFolderRemoved,
+        PerUserFolderRemoved,
+    };
+    Q_ENUM(Difference)
+
     enum RuntimeFolder
     {
         Unset,
@@ -204,6 +222,10 @@ private slots:
     void whatLiesAtThePerUserFolder();
     void aStoppedInstanceStillRefuses();
     void withNoPlaceTheProgramStarts();
+    void oneInstanceWhateverTheEnvironment_data();
+    void oneInstanceWhateverTheEnvironment();
+    void anotherUserSquatsTheName_data();
+    void anotherUserSquatsTheName();
 
 private:
     QString at(const QString& relative) const { return m_root->filePath(relative); }
@@ -214,6 +236,8 @@ private:
 
     std::unique_ptr<QTemporaryDir> m_root;
     LockFolders m_folders;
+    // A socket name of this test's own, so that a running program of the user's is no matter.
+    QByteArray m_socketName;
 };
 
 void TestInstanceLock::init()
@@ -229,6 +253,8 @@ void TestInstanceLock::init()
     QVERIFY(QDir::setCurrent(m_root->path()));
     m_folders = {at(QStringLiteral("runtime")), at(QStringLiteral("tmp")), QString(),
                  at(QStringLiteral("home")), QByteArray()};
+    static int round = 0;
+    m_socketName = "soravel-test-" + QByteArray::number(::getpid()) + '-' + QByteArray::number(++round);
 }
 
 void TestInstanceLock::cleanup()
@@ -453,10 +479,14 @@ void TestInstanceLock::whatLiesAtThePerUserFolder()
             true);
     // A relative XDG_CACHE_HOME is not taken to mean one under the current folder.
     QCOMPARE(describe(at(QStringLiteral("relative"))), QStringLiteral("nothing"));
+    // The cache folder outlives the session: the lock file goes when the lock is let go.
     if (expected == HomeCache) {
         QCOMPARE(describe(at(QStringLiteral("home/.cache"))),
-                 QStringLiteral("mode 40700 uid %1 entries soravel.lock").arg(::geteuid()));
+                 QStringLiteral("mode 40700 uid %1 entries ").arg(::geteuid()));
     }
+    if (expected == XdgCache)
+        QCOMPARE(describe(at(QStringLiteral("cache"))),
+                 QStringLiteral("mode 40755 uid %1 entries ").arg(::geteuid()));
 }
 
 void TestInstanceLock::aStoppedInstanceStillRefuses()
@@ -481,6 +511,123 @@ void TestInstanceLock::withNoPlaceTheProgramStarts()
     QVERIFY(first.answered());
     QCOMPARE(first.result(), Result::NoPlaceAvailable);
     QCOMPARE(first.path(), QString());
+}
+
+void TestInstanceLock::oneInstanceWhateverTheEnvironment_data()
+{
+    QTest::addColumn<Difference>("difference");
+
+    QTest::newRow("second start without XDG_RUNTIME_DIR") << NoRuntimeFolder;
+    QTest::newRow("second start with another HOME") << OtherHome;
+    QTest::newRow("second start with another XDG_CACHE_HOME") << OtherCacheFolder;
+    QTest::newRow("second start with no folder at all") << NoFoldersAtAll;
+    QTest::newRow("runtime folder removed meanwhile") << RuntimeFolderRemoved;
+    QTest::newRow("per-user folder removed meanwhile") << PerUserFolderRemoved;
+}
+
+// Whatever two starts' environments say, and whatever happens to the lock's folder, the user
+// has one instance; after kill -9 of it, the second start's environment gets the next.
+void TestInstanceLock::oneInstanceWhateverTheEnvironment()
+{
+    QFETCH(Difference, difference);
+    LockFolders first = m_folders;
+    first.socketName = m_socketName;
+    if (difference == PerUserFolderRemoved)
+        first.runtime.clear();
+    LockFolders second = first;
+    switch (difference) {
+    case NoRuntimeFolder:
+        second.runtime.clear();
+        break;
+    case OtherHome:
+    case OtherCacheFolder:
+        second.runtime.clear();
+        QVERIFY(plant(EmptyFile, perUserFolder(), first));
+        QVERIFY(QDir().mkdir(at(QStringLiteral("elsewhere"))));
+        (difference == OtherHome ? second.home : second.cache) = at(QStringLiteral("elsewhere"));
+        break;
+    case NoFoldersAtAll:
+        second = {QString(), QString(), QString(), QString(), m_socketName};
+        break;
+    case RuntimeFolderRemoved:
+    case PerUserFolderRemoved:
+        break;
+    }
+
+    Instance running(first);
+    QVERIFY(running.answered());
+    QCOMPARE(running.result(), Result::Acquired);
+    if (difference == RuntimeFolderRemoved)
+        QVERIFY(QDir(first.runtime).removeRecursively() && QDir().mkdir(first.runtime));
+    if (difference == PerUserFolderRemoved)
+        QVERIFY(QDir(perUserFolder()).removeRecursively());
+
+    QElapsedTimer clock;
+    clock.start();
+    InstanceLock refused;
+    QCOMPARE(refused.acquire(second), Result::HeldByAnother);
+    QVERIFY(clock.elapsed() < answerLimitMs);
+    QVERIFY(!refused.holdsSocket());
+
+    running.killHard();
+    InstanceLock next;
+    QCOMPARE(next.acquire(second), Result::Acquired);
+    QVERIFY(next.holdsSocket());
+}
+
+void TestInstanceLock::anotherUserSquatsTheName_data()
+{
+    QTest::addColumn<bool>("listening");
+
+    QTest::newRow("another user listens on the name") << true;
+    QTest::newRow("another user only binds the name") << false;
+}
+
+// Any user may take any abstract name. Another user's holding ours locks nobody out: the
+// file does the work, and still one instance runs.
+void TestInstanceLock::anotherUserSquatsTheName()
+{
+    QFETCH(bool, listening);
+    if (::geteuid() != 0)
+        QSKIP("acting as another user needs root");
+    LockFolders folders = m_folders;
+    folders.socketName = m_socketName;
+
+    int ready[2];
+    QCOMPARE(::pipe2(ready, O_CLOEXEC), 0);
+    const pid_t squatter = ::fork();
+    if (squatter == 0) {
+        ::close(ready[0]);
+        if (::setuid(nobody()) != 0)
+            ::_exit(1);
+        sockaddr_un address = {};
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path + 1, m_socketName.constData(), m_socketName.size());
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        const auto length = socklen_t(offsetof(sockaddr_un, sun_path) + 1 + m_socketName.size());
+        if (::bind(fd, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+            (listening && ::listen(fd, 1) != 0))
+            ::_exit(1);
+        if (::write(ready[1], "y", 1) != 1)
+            ::_exit(1);
+        ::pause();
+        ::_exit(0);
+    }
+    ::close(ready[1]);
+    char answer = 0;
+    pollfd wait{ready[0], POLLIN, 0};
+    const bool bound = ::poll(&wait, 1, answerLimitMs) == 1 && ::read(ready[0], &answer, 1) == 1;
+    ::close(ready[0]);
+    auto endSquatter = qScopeGuard([squatter] {
+        ::kill(squatter, SIGKILL);
+        ::waitpid(squatter, nullptr, 0);
+    });
+    QVERIFY2(bound, "the other user could not take the name");
+
+    checkHeldUntilKilled(folders, Runtime);
+    InstanceLock alone;
+    QCOMPARE(alone.acquire(folders), Result::Acquired);
+    QVERIFY(!alone.holdsSocket());
 }
 
 QTEST_GUILESS_MAIN(TestInstanceLock)
