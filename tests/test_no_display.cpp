@@ -15,8 +15,9 @@ namespace {
 const QByteArray noSessionLine = "soravel: needs a graphical desktop session, but neither DISPLAY "
                                  "nor WAYLAND_DISPLAY is set\n";
 
-// Qt's last word when it gives up on every platform plugin it tried.
+// Qt's words when it gives up on every platform plugin it tried, and its advice.
 const QByteArray qtGaveUp = "no Qt platform plugin could be initialized";
+const QByteArray qtAdvice = "Reinstalling";
 
 bool hasMapped(qint64 pid, const QByteArray& library)
 {
@@ -35,8 +36,8 @@ private slots:
     void refusesWithOneLine();
     void leavesAChosenPlatformToQt_data();
     void leavesAChosenPlatformToQt();
-    void leavesAnUnreachableSessionToQt_data();
-    void leavesAnUnreachableSessionToQt();
+    void unreachableDisplayGivesOneLine_data();
+    void unreachableDisplayGivesOneLine();
     void cleanup();
 
 private:
@@ -133,25 +134,42 @@ void TestNoDisplay::leavesAChosenPlatformToQt()
     QVERIFY(!m_program.readAllStandardError().contains(noSessionLine));
 }
 
-void TestNoDisplay::leavesAnUnreachableSessionToQt_data()
+void TestNoDisplay::unreachableDisplayGivesOneLine_data()
 {
     addColumns();
-    QTest::newRow("DISPLAY names no server") << QStringList{u"DISPLAY=:65533"_s} << QStringList();
+    QTest::addColumn<QByteArray>("tried");
+    QTest::newRow("DISPLAY names no server")
+        << QStringList{u"DISPLAY=:65533"_s} << QStringList() << QByteArray("DISPLAY=\":65533\"");
+    QTest::newRow("DISPLAY is garbage")
+        << QStringList{u"DISPLAY=garbage"_s} << QStringList() << QByteArray("DISPLAY=\"garbage\"");
     QTest::newRow("WAYLAND_DISPLAY names no compositor")
-        << QStringList{u"WAYLAND_DISPLAY=soravel-no-compositor"_s} << QStringList();
-    QTest::newRow("-display names no server")
-        << QStringList() << QStringList{u"-display"_s, u":65533"_s};
+        << QStringList{u"WAYLAND_DISPLAY=soravel-no-compositor"_s} << QStringList()
+        << QByteArray("WAYLAND_DISPLAY=\"soravel-no-compositor\"");
+    QTest::newRow("-display names no server") << QStringList()
+                                              << QStringList{u"-display"_s, u":65533"_s}
+                                              << QByteArray("-display \":65533\"");
     QTest::newRow("xcb chosen, no display")
-        << QStringList{u"QT_QPA_PLATFORM=xcb"_s} << QStringList();
+        << QStringList{u"QT_QPA_PLATFORM=xcb"_s} << QStringList() << QByteArray("platform \"xcb\"");
+    QTest::newRow("wayland chosen, no compositor")
+        << QStringList{u"QT_QPA_PLATFORM=wayland"_s, u"WAYLAND_DISPLAY=soravel-none"_s}
+        << QStringList() << QByteArray("platform \"wayland\", WAYLAND_DISPLAY=\"soravel-none\"");
+    QTest::newRow("no such platform plugin")
+        << QStringList{u"DISPLAY=:65533"_s} << QStringList{u"-platform"_s, u"soravel-none"_s}
+        << QByteArray("platform \"soravel-none\", DISPLAY=\":65533\"");
 }
 
-void TestNoDisplay::leavesAnUnreachableSessionToQt()
+// One line naming what was tried and exit status 1: no abort, none of Qt's advice.
+void TestNoDisplay::unreachableDisplayGivesOneLine()
 {
+    QFETCH(QByteArray, tried);
     start();
     QVERIFY(m_program.waitForFinished(20000));
     const QByteArray said = m_program.readAllStandardError();
-    QVERIFY2(said.contains(qtGaveUp), said.constData());
-    QVERIFY(!said.contains(noSessionLine));
+    QCOMPARE(m_program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(m_program.exitCode(), 1);
+    QCOMPARE(said, "soravel: cannot open a window: no display could be reached (tried " + tried +
+                       ")\n");
+    QVERIFY(!said.contains(qtGaveUp) && !said.contains(qtAdvice));
 }
 
 QTEST_GUILESS_MAIN(TestNoDisplay)

@@ -31,8 +31,8 @@ def run(*args):
 class Program:
     """One started instance of the program, ended when the test is done with it."""
 
-    def __init__(self, path, env=None, stderr=subprocess.DEVNULL):
-        self.process = subprocess.Popen([path], env=env or os.environ.copy(),
+    def __init__(self, path, env=None, stderr=subprocess.DEVNULL, cwd=None):
+        self.process = subprocess.Popen([path], env=env or os.environ.copy(), cwd=cwd,
                                         stdout=subprocess.DEVNULL, stderr=stderr)
 
     @property

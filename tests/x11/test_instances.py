@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: MIT
-"""One instance per session under load, the lock file, what another local user can do to it,
-and what the program touches: no network socket and no file written but its lock."""
+"""One instance per session under load and whatever two starts' environments say, the lock
+file, what another local user can do to it, what the program touches (no network socket, no
+file written but its lock, nothing left behind), and that it never lives on without a window."""
 
 import fcntl
 import os
@@ -16,7 +17,8 @@ import unittest
 
 import pyatspi
 
-from desktop import Program, find, kill_hard, menu_item, press, texts, wait_for
+from desktop import (Program, find, kill_hard, menu_item, press, run, texts, wait_for,
+                     window_geometry)
 
 PROGRAM = sys.argv.pop(1)
 NETWORK_TABLES = ("tcp", "tcp6", "udp", "udp6", "raw", "raw6", "udplite", "udplite6")
@@ -159,6 +161,153 @@ def describe(path):
     return (stat.S_IFMT(st.st_mode), stat.S_IMODE(st.st_mode), st.st_uid, link)
 
 
+def serialize_on_tmp(test):
+    """Only one test at a time on this machine that uses the user's folder in /tmp, which all
+    sessions share: an flock on /tmp itself, which leaves nothing behind. The folder is removed
+    afterwards when the test made it."""
+    serial = os.open("/tmp", os.O_RDONLY | os.O_DIRECTORY)
+    test.addCleanup(os.close, serial)
+    wait_for(lambda: AnotherUserTest.try_lock(serial), timeout=120, interval=0.5,
+             what="another test using /tmp to finish")
+    per_user = f"/tmp/soravel-{os.geteuid()}"
+    if describe(per_user) is None:
+        test.addCleanup(shutil.rmtree, per_user, ignore_errors=True)
+    return per_user
+
+
+def main_window(program, timeout=20):
+    return wait_for(lambda: program.top_levels("frame"), timeout=timeout, what="the main window")
+
+
+def check_refused(test, program):
+    box = wait_for(lambda: program.message_box(), timeout=20, what="the refusal")
+    test.assertIn("２重起動はできません", texts(box))
+    test.assertEqual(program.top_levels("frame"), [])
+    press(find(box, lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON))
+    test.assertEqual(program.process.wait(timeout=20), 0)
+
+
+class EnvironmentsTest(unittest.TestCase):
+    """Two starts of one user's whose environments differ, in either order, or whose lock
+    folder went away meanwhile: one main window, one refusal."""
+
+    def setUp(self):
+        serialize_on_tmp(self)
+        self.started = []
+        self.addCleanup(self.end_started)
+        self.other = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, self.other)
+
+    def end_started(self):
+        for program in self.started:
+            program.end()
+
+    def start(self, changes, bare=False):
+        env = {} if bare else dict(os.environ)
+        if bare:
+            # env -i, but for what reaching the desktop and its accessibility takes.
+            for name in ("DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "QT_LINUX_ACCESSIBILITY_ALWAYS_ON"):
+                if name in os.environ:
+                    env[name] = os.environ[name]
+        for name, value in changes.items():
+            if value is None:
+                env.pop(name, None)
+            else:
+                env[name] = value
+        program = Program(PROGRAM, env=env)
+        self.started.append(program)
+        return program
+
+    def test_second_start_is_refused(self):
+        runtime = os.path.join(self.other, "runtime")
+        cases = [
+            ("second without XDG_RUNTIME_DIR", {}, {"XDG_RUNTIME_DIR": None}, False),
+            ("first without XDG_RUNTIME_DIR", {"XDG_RUNTIME_DIR": None}, {}, False),
+            ("another HOME, no cache or runtime folder", {},
+             {"HOME": self.other, "XDG_CACHE_HOME": None, "XDG_RUNTIME_DIR": None}, False),
+            ("another XDG_CACHE_HOME", {"XDG_RUNTIME_DIR": None},
+             {"XDG_CACHE_HOME": self.other, "XDG_RUNTIME_DIR": None}, False),
+            ("env -i", {}, {}, True),
+            ("the runtime folder removed meanwhile", {"XDG_RUNTIME_DIR": runtime},
+             {"XDG_RUNTIME_DIR": runtime}, False),
+        ]
+        for name, first_changes, second_changes, bare in cases:
+            with self.subTest(name):
+                os.makedirs(runtime, mode=0o700, exist_ok=True)
+                first = self.start(first_changes)
+                main_window(first)
+                if first_changes.get("XDG_RUNTIME_DIR") == runtime:
+                    shutil.rmtree(runtime)
+                second = self.start(second_changes, bare)
+                check_refused(self, second)
+                self.assertFalse(first.exited())
+                kill_hard(first)
+
+
+class NoWindowNoProcessTest(unittest.TestCase):
+    """What would keep the program from showing its window ends it with one line and a
+    non-zero status, the lock let go; an unusable scale factor is said and passed over."""
+
+    def setUp(self):
+        self.started = []
+        self.addCleanup(self.end_started)
+
+    def end_started(self):
+        for program in self.started:
+            program.end()
+
+    def start(self, command):
+        program = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                                   text=True)
+        self.addCleanup(lambda: program.poll() is None and (program.kill(), program.wait()))
+        return program
+
+    def check_next_start_works(self):
+        program = Program(PROGRAM)
+        self.started.append(program)
+        main_window(program)
+        self.assertIsNone(program.message_box())
+
+    def test_no_thread_for_the_window(self):
+        program = self.start(["bash", "-c", 'ulimit -v 100000; exec "$0"', PROGRAM])
+        _, said = program.communicate(timeout=40)
+        self.assertGreater(program.returncode, 0)
+        self.assertEqual(said, "soravel: the main window could not be shown "
+                               "(no thread could be started)\n")
+        self.check_next_start_works()
+
+    def test_unusable_scale_factor_is_passed_over(self):
+        normal = Program(PROGRAM)
+        self.started.append(normal)
+        main_window(normal)
+        window = wait_for(normal.visible_windows, what="the main window on screen")[0]
+        size = window_geometry(window)[2:]
+        normal.end()
+        for factor in ("0", "-1", "nan", "1e9"):
+            with self.subTest(factor):
+                env = dict(os.environ, QT_SCALE_FACTOR=factor)
+                program = Program(PROGRAM, env=env, stderr=subprocess.PIPE)
+                self.started.append(program)
+                main_window(program)
+                window = wait_for(program.visible_windows, what="the main window on screen")[0]
+                self.assertEqual(window_geometry(window)[2:], size)
+                program.end()
+                said = program.process.stderr.read().decode()
+                self.assertEqual(said.splitlines()[0], f'soravel: QT_SCALE_FACTOR="{factor}" '
+                                 "is not a usable scale factor and is ignored")
+
+    def test_relative_runtime_folder_makes_no_folder(self):
+        serialize_on_tmp(self)  # without a runtime folder the lock is in the user's /tmp folder
+        with tempfile.TemporaryDirectory() as here:
+            program = Program(PROGRAM, env=dict(os.environ, XDG_RUNTIME_DIR="relative-run"),
+                              cwd=here)
+            self.started.append(program)
+            main_window(program)
+            time.sleep(1)
+            program.end()
+            self.assertEqual(os.listdir(here), [])
+
+
 class AnotherUserTest(unittest.TestCase):
     """A second local user prepares /tmp as they like, holding their own locks there, and
     the first user's program still starts, once."""
@@ -265,6 +414,14 @@ class AnotherUserTest(unittest.TestCase):
         press(find(box, lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON))
         self.assertEqual(second.process.wait(timeout=20), 0)
         self.assertFalse(first.exited())
+        # The cache folder outlives the session: ended as the user ends it, the program
+        # leaves no lock file there.
+        frame = first.top_levels("frame")[0]
+        press(menu_item(frame, "終了"))
+        confirm = wait_for(lambda: first.message_box(), what="the question before ending")
+        press(find(confirm, lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON and n.name == "OK"))
+        self.assertEqual(first.process.wait(timeout=20), 0)
+        self.assertEqual(os.listdir(os.path.join(self.home, ".cache")), [])
 
     def test_other_users_things_in_tmp(self):
         other = pwd.getpwnam(self.name).pw_uid

@@ -43,7 +43,16 @@ export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 export NO_AT_BRIDGE=0
 unset QT_QPA_PLATFORM
 
-timeout --kill-after=5 "$limit" dbus-run-session -- bash -c '
+# The program's one-instance lock is a name in the network namespace (an abstract socket),
+# the same for all of one user's sessions: each session gets a namespace of its own where the
+# system allows one, so that sessions side by side, and the user's own running program, are
+# not taken for another instance. The X server is reached through its socket file.
+isolate=()
+if unshare --net true 2>/dev/null; then
+    isolate=(unshare --net)
+fi
+
+timeout --kill-after=5 "$limit" "${isolate[@]}" dbus-run-session -- bash -c '
     /usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
     launcher=$!
     sleep 0.5
