@@ -401,12 +401,12 @@ class AnotherUserTest(unittest.TestCase):
         self.started.append(program)
         return program
 
-    def check_starts_once(self):
+    def check_starts_once(self, lock=None):
         first = self.start()
         wait_for(lambda: first.top_levels("frame"), timeout=20, what="the main window")
         self.assertIsNone(first.message_box())
-        self.assertEqual(lock_held_by(first.pid), [os.path.join(self.home, ".cache",
-                                                                "soravel.lock")])
+        self.assertEqual(lock_held_by(first.pid),
+                         [lock or os.path.join(self.home, ".cache", "soravel.lock")])
         second = self.start()
         box = wait_for(lambda: second.message_box(), timeout=20, what="the refusal")
         self.assertIn("２重起動はできません", texts(box))
@@ -421,7 +421,8 @@ class AnotherUserTest(unittest.TestCase):
         confirm = wait_for(lambda: first.message_box(), what="the question before ending")
         press(find(confirm, lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON and n.name == "OK"))
         self.assertEqual(first.process.wait(timeout=20), 0)
-        self.assertEqual(os.listdir(os.path.join(self.home, ".cache")), [])
+        cache = os.path.join(self.home, ".cache")
+        self.assertEqual(os.listdir(cache) if os.path.isdir(cache) else [], [])
 
     def test_other_users_things_in_tmp(self):
         other = pwd.getpwnam(self.name).pw_uid
@@ -452,6 +453,20 @@ class AnotherUserTest(unittest.TestCase):
         self.check_starts_once()
         self.assertEqual({path: describe(path) for path in self.planted}, planted)
         self.assertEqual(os.listdir(theirs), ["soravel.lock"])
+
+    def test_other_users_socket_under_the_users_name(self):
+        # Any user may take any abstract socket name: the other user listens on the one
+        # named after this user, as this user's own instance would.
+        squat = ("import socket, sys, time; s = socket.socket(socket.AF_UNIX); "
+                 "s.bind(b'\\0' + sys.argv[1].encode()); s.listen(); print(flush=True); "
+                 "time.sleep(300)")
+        holder = subprocess.Popen(["runuser", "-u", self.name, "--", sys.executable, "-c", squat,
+                                   f"soravel-{os.geteuid()}"], stdout=subprocess.PIPE,
+                                  start_new_session=True)
+        self.holders.append(holder)
+        self.assertEqual(holder.stdout.readline(), b"\n")
+        self.plant(self.per_user)
+        self.check_starts_once(os.path.join(self.per_user, "soravel.lock"))
 
     def test_other_users_fifo_in_tmp(self):
         self.as_other("mkfifo", "-m", "0666", self.plant(self.per_user))
