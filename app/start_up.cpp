@@ -75,8 +75,8 @@ void holdOrEnd(QtMsgType type, const QMessageLogContext& context, const QString&
         std::_Exit(EXIT_FAILURE);
     }
     if (heldMessages)
-        heldMessages->append({type, context.category ? QByteArray(context.category) : QByteArray(),
-                              text});
+        heldMessages->append(
+            {type, context.category ? QByteArray(context.category) : QByteArray(), text});
 }
 
 // The value after an option, accepted as Qt does with one dash or two.
@@ -107,8 +107,8 @@ QByteArray whatIsTried(int argc, char* argv[])
         tried << "WAYLAND_DISPLAY=\"" + qgetenv("WAYLAND_DISPLAY") + '"';
     if (tried.isEmpty())
         tried << "the default platform";
-    return "soravel: cannot open a window: no display could be reached (tried " +
-           tried.join(", ") + ")\n";
+    return "soravel: cannot open a window: no display could be reached (tried " + tried.join(", ") +
+           ")\n";
 }
 
 } // namespace
@@ -136,8 +136,9 @@ PlatformGuard::~PlatformGuard()
     const QList<HeldMessage> held = std::move(*heldMessages);
     delete std::exchange(heldMessages, nullptr);
     for (const HeldMessage& message : held) {
-        const QMessageLogContext context(
-            nullptr, 0, nullptr, message.category.isEmpty() ? nullptr : message.category.constData());
+        const QMessageLogContext context(nullptr, 0, nullptr,
+                                         message.category.isEmpty() ? nullptr
+                                                                    : message.category.constData());
         if (earlierHandler)
             earlierHandler(message.type, context, message.text);
     }
@@ -146,8 +147,8 @@ PlatformGuard::~PlatformGuard()
 bool threadsCanStart()
 {
     // Qt says in its own words why a thread failed; the line said instead is the program's.
-    const QtMessageHandler earlier = qInstallMessageHandler(
-        [](QtMsgType, const QMessageLogContext&, const QString&) {});
+    const QtMessageHandler earlier =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
     std::atomic<bool> ran{false};
     QThread* thread = QThread::create([&ran] { ran = true; });
     thread->start();

@@ -320,8 +320,8 @@ CalculationOutcome CostCalculator::reverseCalculation(const CostChoices& choices
     const std::optional<Fraction> exact =
         times(over(exactly(target), times(exactly(steps->periodDays), exactly(steps->packYen))),
               exactly(steps->packCount));
-    const bool refused = exact ? beyondExact(floored(*exact))
-                               : !std::isfinite(perDay) || std::abs(perDay) >= 0x1p50;
+    const bool refused =
+        exact ? beyondExact(floored(*exact)) : !std::isfinite(perDay) || std::abs(perDay) >= 0x1p50;
     if (refused) {
         outcome.messages << kTooLarge;
         return outcome;

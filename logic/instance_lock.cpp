@@ -146,9 +146,9 @@ Attempt lockIn(int folder, int& lockFd)
 
 enum class Name
 {
-    Taken,       // this process now holds it
-    Ours,        // a running process of this user's holds it
-    NotUsable,   // no name given, no socket, or the name is another user's
+    Taken,     // this process now holds it
+    Ours,      // a running process of this user's holds it
+    NotUsable, // no name given, no socket, or the name is another user's
 };
 
 // The abstract socket: bound and listening means held; the listener's queue is never

@@ -323,16 +323,14 @@ void TestCostCalculator::unreadableTextStopsWithNothingChanged_data()
     thrice.otherPeriodDays = u"1"_s;
     QTest::newRow("3002399751580331 yen three a day")
         << false << thrice << u"3"_s << QStringList{kTooLarge};
-    QTest::newRow("target 2^53 + 1")
-        << true << customPrice(u"1"_s, u"1"_s, Days::OneMonth) << u"9007199254740993"_s
-        << QStringList{kTooLarge};
+    QTest::newRow("target 2^53 + 1") << true << customPrice(u"1"_s, u"1"_s, Days::OneMonth)
+                                     << u"9007199254740993"_s << QStringList{kTooLarge};
     CostChoices manyDays = choose(Price::Yen250For20, Days::Other);
     manyDays.otherPeriodDays = u"9007199254740993"_s;
     QTest::newRow("period of 2^53 + 1 days")
         << false << manyDays << u"0"_s << QStringList{kTooLarge};
-    QTest::newRow("2^53 + 1 a day")
-        << false << choose(Price::Yen250For20, Days::OneMonth) << u"9007199254740993"_s
-        << QStringList{kTooLarge};
+    QTest::newRow("2^53 + 1 a day") << false << choose(Price::Yen250For20, Days::OneMonth)
+                                    << u"9007199254740993"_s << QStringList{kTooLarge};
     QTest::newRow("letters as target")
         << true << choose(Price::Yen250For20, Days::OneMonth) << u"NaN"_s
         << QStringList{u"目標金額を数値で入力してください"_s};

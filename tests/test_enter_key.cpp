@@ -36,8 +36,11 @@ void TestEnterKey::keyPressesFocusedButton_data()
     {
         const char* window;
         const char* button;
-    } buttons[] = {{"Form1", "Command1"}, {"Form1", "Command2"}, {"Form3", "Command1"},
-                   {"Form3", "Command2"}, {"frmAbout", "cmdOK"}};
+    } buttons[] = {{"Form1", "Command1"},
+                   {"Form1", "Command2"},
+                   {"Form3", "Command1"},
+                   {"Form3", "Command2"},
+                   {"frmAbout", "cmdOK"}};
     for (const auto& [window, button] : buttons) {
         const QString name = QLatin1String(window) + u' ' + QLatin1String(button);
         QTest::newRow(qPrintable(name + u", Return"_s))

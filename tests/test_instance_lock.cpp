@@ -254,7 +254,8 @@ void TestInstanceLock::init()
     m_folders = {at(QStringLiteral("runtime")), at(QStringLiteral("tmp")), QString(),
                  at(QStringLiteral("home")), QByteArray()};
     static int round = 0;
-    m_socketName = "soravel-test-" + QByteArray::number(::getpid()) + '-' + QByteArray::number(++round);
+    m_socketName =
+        "soravel-test-" + QByteArray::number(::getpid()) + '-' + QByteArray::number(++round);
 }
 
 void TestInstanceLock::cleanup()

@@ -145,9 +145,9 @@ void TestNoDisplay::unreachableDisplayGivesOneLine_data()
     QTest::newRow("WAYLAND_DISPLAY names no compositor")
         << QStringList{u"WAYLAND_DISPLAY=soravel-no-compositor"_s} << QStringList()
         << QByteArray("WAYLAND_DISPLAY=\"soravel-no-compositor\"");
-    QTest::newRow("-display names no server") << QStringList()
-                                              << QStringList{u"-display"_s, u":65533"_s}
-                                              << QByteArray("-display \":65533\"");
+    QTest::newRow("-display names no server")
+        << QStringList() << QStringList{u"-display"_s, u":65533"_s}
+        << QByteArray("-display \":65533\"");
     QTest::newRow("xcb chosen, no display")
         << QStringList{u"QT_QPA_PLATFORM=xcb"_s} << QStringList() << QByteArray("platform \"xcb\"");
     QTest::newRow("wayland chosen, no compositor")
@@ -167,8 +167,8 @@ void TestNoDisplay::unreachableDisplayGivesOneLine()
     const QByteArray said = m_program.readAllStandardError();
     QCOMPARE(m_program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(m_program.exitCode(), 1);
-    QCOMPARE(said, "soravel: cannot open a window: no display could be reached (tried " + tried +
-                       ")\n");
+    QCOMPARE(said,
+             "soravel: cannot open a window: no display could be reached (tried " + tried + ")\n");
     QVERIFY(!said.contains(qtGaveUp) && !said.contains(qtAdvice));
 }
 
