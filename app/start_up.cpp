@@ -209,9 +209,13 @@ private:
     void watch()
     {
         QMutexLocker lock(&m_mutex);
+        // The deadline is asked of the monotonic clock itself: a wait can end early where the
+        // wall clock is tampered with (libfaketime), and that is no reason to end.
         while (!m_shown) {
-            if (!m_wake.wait(&m_mutex, m_deadline) && !m_shown)
+            if (m_deadline.hasExpired())
                 endWithoutWindow("nothing came on screen in time");
+            if (!m_wake.wait(&m_mutex, QDeadlineTimer(std::chrono::milliseconds(250))))
+                QThread::msleep(50);
         }
     }
 

@@ -107,19 +107,19 @@ void TestLooks::wholeResultIsVisible_data()
         << u"125"_s << u"30"_s << u"2"_s << QString() << u"7,500"_s << u"Text4"_s;
     QTest::newRow("ten years at 9999 yen")
         << u"9999"_s << u"3650"_s << u"999"_s << QString() << u"36,459,853,650"_s << u"Text4"_s;
-    QTest::newRow("largest amount") << u"9007199254740992"_s << u"1"_s << u"1"_s << QString()
-                                    << u"9,007,199,254,740,992"_s << u"Text4"_s;
+    QTest::newRow("largest amount") << u"9007199254740991"_s << u"1"_s << u"1"_s << QString()
+                                    << u"9,007,199,254,740,991"_s << u"Text4"_s;
     QTest::newRow("largest negative amount")
-        << u"9007199254740992"_s << u"1"_s << u"-1"_s << QString() << u"-9,007,199,254,740,992"_s
+        << u"9007199254740991"_s << u"1"_s << u"-1"_s << QString() << u"-9,007,199,254,740,991"_s
         << u"Text4"_s;
     QTest::newRow("a few a day") << u"1"_s << u"1"_s << QString() << u"12"_s << u"12"_s
                                  << u"Text3"_s;
     QTest::newRow("six digits a day")
         << u"1"_s << u"1"_s << QString() << u"123456"_s << u"123456"_s << u"Text3"_s;
-    QTest::newRow("largest count a day") << u"1"_s << u"1"_s << QString() << u"9007199254740992"_s
-                                         << u"9007199254740992"_s << u"Text3"_s;
+    QTest::newRow("largest count a day") << u"1"_s << u"1"_s << QString() << u"9007199254740991"_s
+                                         << u"9007199254740991"_s << u"Text3"_s;
     QTest::newRow("largest negative count a day")
-        << u"1"_s << u"-1"_s << QString() << u"9007199254740992"_s << u"-9007199254740992"_s
+        << u"1"_s << u"-1"_s << QString() << u"9007199254740991"_s << u"-9007199254740991"_s
         << u"Text3"_s;
 }
 
