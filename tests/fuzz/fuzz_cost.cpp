@@ -31,6 +31,13 @@ double amountValue(const QString& shown)
     return digits.isEmpty() ? 0 : digits.toDouble();
 }
 
+// An exact result against the same worked out in doubles: three roundings of the double
+// computation, each half a unit in the last place, and the rounding to a whole number.
+bool nearDouble(double exact, double inDoubles)
+{
+    return std::abs(exact - inDoubles) <= 1 + std::abs(inDoubles) * 0x1p-50;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -78,16 +85,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             std::abort();
         if (after.affordablePerDay != (after.targetAmount / after.periodDays) / after.unitPrice)
             std::abort();
-        // Worked out exactly, so at most one off the double's floor, and never 2^53 or more.
+        // Worked out exactly: off the double's floor by no more than the double's own rounding,
+        // and never 2^53 or more.
         const double shown = outcome.result->toDouble();
-        if (std::abs(shown - std::floor(after.affordablePerDay)) > 1 || std::abs(shown) >= 0x1p53)
+        if (!nearDouble(shown, std::floor(after.affordablePerDay)) || std::abs(shown) >= 0x1p53)
             std::abort();
     } else {
         if (!amount.match(*outcome.result).hasMatch())
             std::abort();
         const double cost = (after.unitPrice * after.cigarettesPerDay) * after.periodDays;
         const double shown = amountValue(*outcome.result);
-        if (std::abs(shown - std::round(cost)) > 1 || std::abs(shown) >= 0x1p53)
+        if (!nearDouble(shown, std::round(cost)) || std::abs(shown) >= 0x1p53)
             std::abort();
     }
     return 0;
