@@ -6,8 +6,10 @@ file written but its lock, nothing left behind), and that it never lives on with
 import fcntl
 import os
 import pwd
+import random
 import shutil
 import signal
+import socket
 import stat
 import subprocess
 import sys
@@ -274,6 +276,28 @@ class NoWindowNoProcessTest(unittest.TestCase):
         self.assertGreater(program.returncode, 0)
         self.assertEqual(said, "soravel: the main window could not be shown "
                                "(no thread could be started)\n")
+        self.check_next_start_works()
+
+    def test_display_that_never_answers(self):
+        # An X server that takes the connection and never says a word: Qt waits for its
+        # greeting without a limit. The name is an abstract one, which leaves nothing in /tmp.
+        server = socket.socket(socket.AF_UNIX)
+        self.addCleanup(server.close)
+        for _ in range(100):
+            number = random.randrange(20000, 60000)
+            try:
+                server.bind(f"\0/tmp/.X11-unix/X{number}".encode())
+                break
+            except OSError:
+                continue
+        server.listen()
+        began = time.monotonic()
+        program = self.start([PROGRAM, "-display", f":{number}"])
+        _, said = program.communicate(timeout=60)
+        self.assertEqual(program.returncode, 1)
+        self.assertEqual(said, "soravel: the main window could not be shown "
+                               "(nothing came on screen in time)\n")
+        self.assertLess(time.monotonic() - began, 40)
         self.check_next_start_works()
 
     def test_unusable_scale_factor_is_passed_over(self):
