@@ -19,7 +19,7 @@ import unittest
 
 import pyatspi
 
-from desktop import (Program, find, kill_hard, menu_item, press, run, texts, wait_for,
+from desktop import (Program, find, kill_hard, menu_item, press, texts, wait_for,
                      window_geometry)
 
 PROGRAM = sys.argv.pop(1)
