@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "application.h"
 #include "single_instance.h"
+#include "ui/alarm_sound.h"
 #include "ui/japanese_ui.h"
 #include "ui/message_box.h"
 #include "ui/pictures.h"
@@ -49,9 +50,8 @@ void preferX11WhenOffered()
         qputenv("QT_QPA_PLATFORM", "xcb");
 }
 
-} // namespace
-
-int main(int argc, char* argv[])
+// The whole run of the program, from the first check to the last window.
+int run(int argc, char* argv[])
 {
     if (lacksGraphicalSession(argc, argv)) {
         std::fputs("soravel: needs a graphical desktop session, "
@@ -76,4 +76,15 @@ int main(int argc, char* argv[])
     Application soravel;
     soravel.showMainWindow();
     return app.exec();
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    const int status = run(argc, argv);
+    // The windows and Qt are gone; a sound thread still waiting on a sound server is not
+    // waited for.
+    ui::AlarmSound::exitIfStuck(status);
+    return status;
 }
