@@ -3,7 +3,8 @@
 // plays themselves are in alarm_sound_linux.cpp and alarm_sound_win.cpp.
 #include "sound_thread.h"
 
-#include <QMetaObject>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QString>
 
 #include <condition_variable>
@@ -82,13 +83,39 @@ bool busy()
 
 } // namespace sound_thread
 
+namespace {
+
+// A report crossing from the sound thread to the window's.
+class ReportEvent : public QEvent
+{
+public:
+    ReportEvent(quint64 play, bool played) : QEvent(type()), play(play), played(played) {}
+    static QEvent::Type type()
+    {
+        static const auto registered = static_cast<QEvent::Type>(QEvent::registerEventType());
+        return registered;
+    }
+
+    const quint64 play;
+    const bool played;
+};
+
+} // namespace
+
 void AlarmSound::Reports::send(const std::shared_ptr<Reports>& reports, quint64 play, bool played)
 {
     const std::lock_guard<std::mutex> lock(reports->mutex);
     if (AlarmSound* receiver = reports->receiver)
-        QMetaObject::invokeMethod(
-            receiver, [receiver, play, played] { receiver->onReport(play, played); },
-            Qt::QueuedConnection);
+        QCoreApplication::postEvent(receiver, new ReportEvent(play, played));
+}
+
+bool AlarmSound::event(QEvent* event)
+{
+    if (event->type() != ReportEvent::type())
+        return QObject::event(event);
+    const auto* report = static_cast<ReportEvent*>(event);
+    onReport(report->play, report->played);
+    return true;
 }
 
 AlarmSound::AlarmSound(QObject* parent) : QObject(parent), m_reports(std::make_shared<Reports>())

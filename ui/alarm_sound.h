@@ -37,6 +37,9 @@ public:
 signals:
     void finished(bool played);
 
+protected:
+    bool event(QEvent* event) override;
+
 private:
     void onReport(quint64 play, bool played);
 

@@ -216,7 +216,7 @@ void prepare()
     Q_UNUSED(prepared);
 }
 
-void play(const QByteArray& description, std::function<void(bool played)> ended)
+void play(const QByteArray& description, const std::function<void(bool played)>& ended)
 {
     EventSounds& sounds = EventSounds::instance();
     for (const QString& file : alarmSoundFiles()) {

@@ -13,7 +13,7 @@ namespace ui::sound_system {
 
 void prepare() {}
 
-void play(const QByteArray& description, std::function<void(bool played)> ended)
+void play(const QByteArray& description, const std::function<void(bool played)>& ended)
 {
     Q_UNUSED(description);
     // To its end, on the sound thread. Where the scheme has no alarm nothing plays (not the

@@ -42,7 +42,7 @@ namespace sound_system {
 void prepare();
 // On the sound thread: plays the alarm sound; `ended` is called once, from any thread, when
 // the sound has ended, was cut short or could not be played at all.
-void play(const QByteArray& description, std::function<void(bool played)> ended);
+void play(const QByteArray& description, const std::function<void(bool played)>& ended);
 // On the window's thread, without waiting for the sound system: cuts the play short.
 void stop();
 

@@ -24,6 +24,13 @@ TimeUpAlarm::TimeUpAlarm(QWidget* window, logic::ElapsedClock clock)
     m_nextPlay.setSingleShot(true);
     m_nextPlay.setTimerType(Qt::PreciseTimer);
     connect(&m_nextPlay, &QTimer::timeout, this, &TimeUpAlarm::playIfDue);
+    // Where the window manager would not bring the window forward, it keeps asking.
+    m_attentionCheck.setSingleShot(true);
+    m_attentionCheck.setInterval(250);
+    connect(&m_attentionCheck, &QTimer::timeout, this, [this] {
+        if (m_rule.isRaised() && !m_window->isActiveWindow())
+            keepAskingForAttention(m_window, true);
+    });
     connect(&m_sound, &AlarmSound::finished, this, &TimeUpAlarm::onSoundFinished);
     connect(&m_notification, &TimeUpNotification::againChosen, this, &TimeUpAlarm::againRequested);
     connect(&m_notification, &TimeUpNotification::stopChosen, this,
@@ -56,11 +63,7 @@ void TimeUpAlarm::raise()
     m_notification.show(QStringLiteral("SORAVEL"), kTimeUp);
     m_window->setAccessibleDescription(kTimeUp);
     qApp->installEventFilter(this);
-    // Where the window manager would not bring the window forward, it keeps asking.
-    QTimer::singleShot(250, this, [this] {
-        if (m_rule.isRaised() && !m_window->isActiveWindow())
-            keepAskingForAttention(m_window, true);
-    });
+    m_attentionCheck.start();
 }
 
 void TimeUpAlarm::playIfDue()
@@ -106,6 +109,7 @@ bool TimeUpAlarm::take(logic::AlarmInput input)
 void TimeUpAlarm::lower()
 {
     m_nextPlay.stop();
+    m_attentionCheck.stop();
     m_sound.stop();
     m_notification.withdraw();
     qApp->removeEventFilter(this);

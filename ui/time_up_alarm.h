@@ -48,6 +48,7 @@ private:
     AlarmSound m_sound;
     TimeUpNotification m_notification;
     QTimer m_nextPlay;
+    QTimer m_attentionCheck;
     // The zero's own play, which follows the beep: when it fails, no second beep.
     bool m_zeroPlay = false;
 };
