@@ -154,12 +154,19 @@ class TimeUpTest(unittest.TestCase):
         self.assertEqual(written, [])
         self.assertFalse(os.path.exists(os.path.join(os.environ["XDG_CONFIG_HOME"], "pulse")))
 
-    def test_a_key_press_answers_and_the_sound_stops(self):
+    def test_a_key_press_answers_and_the_sound_stops_a_broken_theme_file_passed_over(self):
         self.sound = SoundServer()
+        # The user's own theme holds a file that is no sound: the next data folder's plays.
+        data = os.path.join(self.work, "data")
+        theme = os.path.join(data, "sounds", "freedesktop", "stereo")
+        os.makedirs(theme)
+        with open(os.path.join(theme, "alarm-clock-elapsed.oga"), "wb") as broken:
+            broken.write(b"not a sound" * 100)
+        data_dirs = os.environ.get("XDG_DATA_DIRS") or "/usr/local/share:/usr/share"
         # Ten times as fast: the minute in 6 s, the 25 s pause in 2.5 s. The sound itself
         # plays at the sound server's pace.
         env = dict(os.environ, PULSE_SERVER=self.sound.address, LD_PRELOAD=faketime_library(),
-                   FAKETIME="+0 x10")
+                   FAKETIME="+0 x10", XDG_DATA_HOME=data, XDG_DATA_DIRS=data_dirs)
         self.program = Program(PROGRAM, env=env)
         frame = wait_for(lambda: self.program.top_levels("frame"), what="main window")[0]
         start, _ = start_one_minute(frame)
