@@ -192,7 +192,7 @@ class WineWindowsTest(unittest.TestCase):
         self.assertEqual(second.wait(timeout=30), 0)
         self.assertEqual([w.handle for w in self.probe("SORAVEL")], [window.handle])
 
-    def test_alarm_icon_in_the_notification_area_until_answered_and_its_sound(self):
+    def test_alarm_icon_in_the_notification_area_until_clicked_and_its_sound(self):
         sound = SoundServer()
         self.addCleanup(sound.end)
         # The sound scheme's alarm, which a fresh Wine prefix lacks: a second of a tone.
@@ -221,7 +221,12 @@ class WineWindowsTest(unittest.TestCase):
         self.assertTrue(icons[0].startswith("1\t"), icons)
         # Wine plays the program's alarm through PulseAudio.
         wait_for(sound.loud_moments, timeout=15, what="the alarm on the sound server")
-        self.keys(x_window, "shift")
+        # A click on the icon answers: Wine's tray window holds it at its left end.
+        tray = int(wait_for(lambda: self.x_windows("Wine System Tray"),
+                            what="Wine's tray window")[0])
+        left, top, _, height = window_geometry(tray)
+        run("xdotool", "mousemove", str(left + 10), str(top + height // 2), "sleep", "0.3",
+            "click", "1")
         wait_for(lambda: self.tray_icons() == [], timeout=15, what="the icon gone")
 
 
