@@ -2,6 +2,7 @@
 #include "application.h"
 #include "single_instance.h"
 #include "start_up.h"
+#include "ui/alarm_sound.h"
 #include "ui/enter_key.h"
 #include "ui/japanese_ui.h"
 #include "ui/message_box.h"
@@ -56,9 +57,8 @@ void preferX11WhenOffered()
 // However slowly a loaded machine brings the first window up, it does so well within this.
 constexpr int firstWindowSeconds = 20;
 
-} // namespace
-
-int main(int argc, char* argv[])
+// The whole run of the program, from the first check to the last window.
+int run(int argc, char* argv[])
 {
     if (lacksGraphicalSession(argc, argv)) {
         std::fputs("soravel: needs a graphical desktop session, "
@@ -95,4 +95,15 @@ int main(int argc, char* argv[])
     Application soravel;
     soravel.showMainWindow();
     return app.exec();
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    const int status = run(argc, argv);
+    // The windows and Qt are gone; a sound thread still waiting on a sound server is not
+    // waited for.
+    ui::AlarmSound::exitIfStuck(status);
+    return status;
 }

@@ -3,8 +3,6 @@
 #include "ui_form1.h"
 
 #include "logic/minutes_text.h"
-#include "ui/alarm_sound.h"
-#include "ui/desktop_notification.h"
 #include "ui/digit_key_filter.h"
 #include "ui/fitting.h"
 #include "ui/message_box.h"
@@ -33,7 +31,7 @@ Form1::Form1(logic::ElapsedClock clock, QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                               Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                               Qt::MSWindowsFixedSizeDialogHint),
-      ui(std::make_unique<Ui::Form1>()), m_countdown(std::move(clock))
+      ui(std::make_unique<Ui::Form1>()), m_countdown(clock), m_alarm(this, std::move(clock))
 {
     ui->setupUi(this);
     QFont title = ui->Label9->font();
@@ -67,6 +65,8 @@ Form1::Form1(logic::ElapsedClock clock, QWidget* parent)
     connect(ui->menucost, &QAction::triggered, this, &Form1::costSimulatorRequested);
     connect(ui->menuver, &QAction::triggered, this, &Form1::versionDialogRequested);
     connect(ui->VScroll1, &QScrollBar::valueChanged, this, &Form1::onVScroll1ValueChanged);
+    connect(&m_alarm, &ui::TimeUpAlarm::againRequested, this, &Form1::onNotificationAgainChosen);
+    connect(&m_alarm, &ui::TimeUpAlarm::answered, this, &Form1::alarmAnswered);
 
     Timer1.setObjectName(QStringLiteral("Timer1"));
     Timer1.setTimerType(Qt::PreciseTimer);
@@ -75,7 +75,11 @@ Form1::Form1(logic::ElapsedClock clock, QWidget* parent)
     Timer1.start();
 }
 
-Form1::~Form1() = default;
+Form1::~Form1()
+{
+    // Closing the window answers the alarm, while the window is still whole.
+    m_alarm.take(logic::AlarmInput::Quit);
+}
 
 void Form1::showClock()
 {
@@ -88,15 +92,15 @@ void Form1::onTimer1Timeout()
     const logic::TickResult result = m_countdown.tick();
     if (result == logic::TickResult::NotRunning)
         return;
-    if (result == logic::TickResult::ReachedZero) {
-        const QString timeUp = QStringLiteral("禁煙時間が終了しました。");
-        ui::activate(this);
-        ui::beep();
-        ui::playAlarmSound(timeUp);
-        ui::notifyTimeUp(QStringLiteral("SORAVEL"), timeUp);
+    const bool reachedZero = result == logic::TickResult::ReachedZero;
+    if (reachedZero) {
+        // The window forward, the beep, the sound and the notification.
+        m_alarm.raise();
         showCountdownLook(false, Layout::RestoreFull);
     }
     showTimeLeft();
+    if (reachedZero)
+        emit alarmRaised();
 }
 
 void Form1::showTimeLeft()
@@ -136,6 +140,9 @@ void Form1::onCommand1Clicked()
         return;
     }
 
+    // The old alarm ends before the new countdown begins.
+    m_alarm.take(logic::AlarmInput::CountdownStarted);
+    m_startedMinutes = *minutes;
     m_countdown.start(*minutes);
     // The time left waits for the next timer event.
     showCountdownLook(true);
@@ -233,6 +240,13 @@ void Form1::onMenuendTriggered()
     lastAnswer = static_cast<qint16>(answer);
     if (answer == ui::Answer::Ok)
         close();
+}
+
+// The same minutes once more, through the start button's own checks.
+void Form1::onNotificationAgainChosen()
+{
+    ui->禁煙時間分->setText(QString::number(m_startedMinutes));
+    onCommand1Clicked();
 }
 
 void Form1::onVScroll1ValueChanged(int value)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "logic/countdown.h"
+#include "ui/time_up_alarm.h"
 
 #include <QMainWindow>
 #include <QTimer>
@@ -35,6 +36,10 @@ public:
 signals:
     void costSimulatorRequested();
     void versionDialogRequested();
+    // At zero, once the window has taken its idle look: the alarm is raised.
+    void alarmRaised();
+    // Once per raised alarm, whatever answered it (a new countdown included).
+    void alarmAnswered();
 
 private slots:
     void onTimer1Timeout();
@@ -45,6 +50,7 @@ private slots:
     void onMenukyouseiTriggered();
     void onMenuendTriggered();
     void onVScroll1ValueChanged(int value);
+    void onNotificationAgainChosen();
 
 private:
     enum class Layout
@@ -65,6 +71,9 @@ private:
     QTimer Timer1{this};
 
     logic::Countdown m_countdown;
+    // The minutes of the latest countdown, for the notification's もう一度.
+    qint16 m_startedMinutes = 0;
+    ui::TimeUpAlarm m_alarm;
     // The button pressed in the latest give-up or exit confirmation.
     qint16 lastAnswer = 0;
 };

@@ -38,6 +38,8 @@ private slots:
     void exitAsksFirst_data();
     void exitAsksFirst();
     void clockShowsTimeOfDay();
+    void alarmAtZeroUntilAnswered_data();
+    void alarmAtZeroUntilAnswered();
 };
 
 void TestForm1::initTestCase()
@@ -379,6 +381,68 @@ void TestForm1::clockShowsTimeOfDay()
     auto* clock = control<QLabel>(w.window, u"Label1"_s);
     QVERIFY(clock->fontMetrics().horizontalAdvance(clock->text()) <= clock->width());
     QVERIFY(clock->geometry().right() < 352);
+}
+
+void TestForm1::alarmAtZeroUntilAnswered_data()
+{
+    // What happens to the window while the alarm is raised; whether it answers.
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<bool>("answers");
+    QTest::newRow("key press in the window") << u"key"_s << true;
+    QTest::newRow("mouse press in the window") << u"mouse"_s << true;
+    QTest::newRow("key press in another of the program's windows") << u"other window"_s << true;
+    QTest::newRow("a new countdown") << u"start"_s << true;
+    QTest::newRow("the window activated") << u"activate"_s << false;
+    QTest::newRow("the focus moved by the window manager") << u"focus"_s << false;
+}
+
+void TestForm1::alarmAtZeroUntilAnswered()
+{
+    QFETCH(QString, what);
+    QFETCH(bool, answers);
+    const QString timeUp = u"禁煙時間が終了しました。"_s;
+    MainWindow w;
+    QSignalSpy raised(&w.window, &Form1::alarmRaised);
+    QSignalSpy answered(&w.window, &Form1::alarmAnswered);
+    w.start(u"1"_s);
+    w.tick(59);
+    QCOMPARE(raised.count(), 0);
+    w.tick();
+    QCOMPARE(raised.count(), 1);
+    QCOMPARE(w.remaining(), u"0/0"_s);
+    QCOMPARE(w.window.accessibleDescription(), timeUp);
+    // The window's own activation at zero is no answer.
+    QCoreApplication::processEvents();
+    QCOMPARE(answered.count(), 0);
+
+    QWidget other;
+    QWidget* label = control<QWidget>(w.window, u"Label9"_s);
+    if (what == u"key") {
+        QTest::keyClick(&w.window, Qt::Key_Shift);
+    } else if (what == u"mouse") {
+        QTest::mouseClick(label, Qt::LeftButton);
+    } else if (what == u"other window") {
+        other.show();
+        QTest::keyClick(&other, Qt::Key_A);
+    } else if (what == u"start") {
+        w.start(u"1"_s);
+        QVERIFY(!w.button(u"Command1"_s)->isEnabled());
+    } else if (what == u"activate") {
+        w.window.activateWindow();
+        QEvent activate(QEvent::WindowActivate);
+        QCoreApplication::sendEvent(&w.window, &activate);
+    } else {
+        QFocusEvent focus(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+        QCoreApplication::sendEvent(w.minutes(), &focus);
+    }
+    QCoreApplication::processEvents();
+    QCOMPARE(answered.count(), answers ? 1 : 0);
+    QCOMPARE(w.window.accessibleDescription(), answers ? QString() : timeUp);
+    // Answered once, however much more the user does.
+    QTest::keyClick(&w.window, Qt::Key_Shift);
+    QTest::mouseClick(label, Qt::LeftButton);
+    QCOMPARE(answered.count(), 1);
+    QCOMPARE(raised.count(), 1);
 }
 
 QTEST_MAIN(TestForm1)

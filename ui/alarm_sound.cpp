@@ -1,131 +1,169 @@
 // SPDX-License-Identifier: MIT
-#include "alarm_sound.h"
+// The platform-independent part of the alarm sound: the sound thread and its reports. The
+// plays themselves are in alarm_sound_linux.cpp and alarm_sound_win.cpp.
+#include "sound_thread.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QString>
-#include <QtGlobal>
 
-#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
-#include <QByteArray>
-#include <QFile>
-#include <QStandardPaths>
-#include <QThreadPool>
-
-#include <cstdint>
-#include <mutex>
-
-#include <dlfcn.h>
-#endif
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <thread>
 
 namespace ui {
 
-#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
-
 namespace {
 
-// The part of libcanberra's C interface used here. The library is opened at run time, so the
-// program builds without its development files and starts without it; its interface has not
-// changed since libcanberra.so.0 came out.
-struct ca_context;
-using CaContextCreate = int (*)(ca_context**);
-using CaContextSetDriver = int (*)(ca_context*, const char*);
-using CaContextChangeProps = int (*)(ca_context*, ...);
-using CaContextPlay = int (*)(ca_context*, std::uint32_t, ...);
-
-// Property names from canberra.h.
-constexpr const char* kMediaFilename = "media.filename";
-constexpr const char* kEventDescription = "event.description";
-constexpr const char* kApplicationName = "application.name";
-constexpr const char* kApplicationId = "application.id";
-constexpr const char* kEnd = nullptr;
-
-class EventSounds
+class SoundThread
 {
 public:
-    // One context for the life of the process: destroying it would cut the sound short, and
-    // it keeps the connection to the sound server for the next countdown.
-    static EventSounds& instance()
-    {
-        static EventSounds sounds;
-        return sounds;
-    }
-
-    void play(const QByteArray& file, const QByteArray& description)
+    void post(std::function<void()> job)
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
-        if (!m_context)
-            return;
-        m_play(m_context, 0, kMediaFilename, file.constData(), kEventDescription,
-               description.constData(), kEnd);
+        m_jobs.push_back(std::move(job));
+        if (!m_started) {
+            m_started = true;
+            std::thread([this] { run(); }).detach();
+        }
+        m_wake.notify_one();
+    }
+
+    bool busy()
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        return m_running || !m_jobs.empty();
     }
 
 private:
-    EventSounds()
+    void run()
     {
-        void* library = dlopen("libcanberra.so.0", RTLD_NOW | RTLD_LOCAL);
-        if (!library)
-            return;
-        auto create = reinterpret_cast<CaContextCreate>(dlsym(library, "ca_context_create"));
-        auto setDriver =
-            reinterpret_cast<CaContextSetDriver>(dlsym(library, "ca_context_set_driver"));
-        auto changeProps =
-            reinterpret_cast<CaContextChangeProps>(dlsym(library, "ca_context_change_props"));
-        m_play = reinterpret_cast<CaContextPlay>(dlsym(library, "ca_context_play"));
-        ca_context* context = nullptr;
-        if (!create || !setDriver || !changeProps || !m_play || create(&context) != 0)
-            return;
-        // The sound server only: the ALSA driver would take the sound card for itself and
-        // complain on stderr where there is none.
-        setDriver(context, "pulse");
-        changeProps(context, kApplicationName, "SORAVEL", kApplicationId, "org.soravel.Soravel",
-                    kEnd);
-        m_context = context;
+        std::unique_lock<std::mutex> lock(m_mutex);
+        for (;;) {
+            m_wake.wait(lock, [this] { return !m_jobs.empty(); });
+            std::function<void()> job = std::move(m_jobs.front());
+            m_jobs.pop_front();
+            m_running = true;
+            lock.unlock();
+            job();
+            lock.lock();
+            m_running = false;
+        }
     }
 
     std::mutex m_mutex;
-    ca_context* m_context = nullptr;
-    CaContextPlay m_play = nullptr;
+    std::condition_variable m_wake;
+    std::deque<std::function<void()>> m_jobs;
+    bool m_started = false;
+    bool m_running = false;
 };
 
-// The event's sound in the freedesktop theme, found in the data folders as the sound theme
-// rules look for it. Handing libcanberra the file rather than the event's name keeps it from
-// writing its cache of looked-up events into the user's home folder: the program keeps no
-// files. A ".disabled" file in the theme turns the sound off.
-QString alarmSoundFile()
+// Never destroyed: the thread may still be using it while the process ends.
+SoundThread& soundThread()
 {
-    const QString base = QStringLiteral("sounds/freedesktop/stereo/alarm-clock-elapsed");
-    if (!QStandardPaths::locate(QStandardPaths::GenericDataLocation,
-                                base + QStringLiteral(".disabled"))
-             .isEmpty())
-        return QString();
-    for (const char* suffix : {".oga", ".ogg", ".wav"}) {
-        QString file = QStandardPaths::locate(QStandardPaths::GenericDataLocation,
-                                              base + QLatin1String(suffix));
-        if (!file.isEmpty())
-            return file;
-    }
-    return QString();
+    static auto* thread = new SoundThread;
+    return *thread;
 }
 
 } // namespace
 
-void playAlarmSound(const QString& description)
+namespace sound_thread {
+
+void post(std::function<void()> job)
 {
-    // Opening the library and reaching the sound server can take a moment: not on the
-    // window's thread.
-    QThreadPool::globalInstance()->start([text = description.toUtf8()] {
-        const QString file = alarmSoundFile();
-        if (!file.isEmpty())
-            EventSounds::instance().play(QFile::encodeName(file), text);
+    soundThread().post(std::move(job));
+}
+
+bool busy()
+{
+    return soundThread().busy();
+}
+
+} // namespace sound_thread
+
+namespace {
+
+// A report crossing from the sound thread to the window's.
+class ReportEvent : public QEvent
+{
+public:
+    ReportEvent(quint64 play, bool played) : QEvent(type()), play(play), played(played) {}
+    static QEvent::Type type()
+    {
+        static const auto registered = static_cast<QEvent::Type>(QEvent::registerEventType());
+        return registered;
+    }
+
+    const quint64 play;
+    const bool played;
+};
+
+} // namespace
+
+void AlarmSound::Reports::send(const std::shared_ptr<Reports>& reports, quint64 play, bool played)
+{
+    const std::lock_guard<std::mutex> lock(reports->mutex);
+    if (AlarmSound* receiver = reports->receiver)
+        QCoreApplication::postEvent(receiver, new ReportEvent(play, played));
+}
+
+bool AlarmSound::event(QEvent* event)
+{
+    if (event->type() != ReportEvent::type())
+        return QObject::event(event);
+    const auto* report = static_cast<ReportEvent*>(event);
+    onReport(report->play, report->played);
+    return true;
+}
+
+AlarmSound::AlarmSound(QObject* parent) : QObject(parent), m_reports(std::make_shared<Reports>())
+{
+    m_reports->receiver = this;
+}
+
+AlarmSound::~AlarmSound()
+{
+    const std::lock_guard<std::mutex> lock(m_reports->mutex);
+    m_reports->receiver = nullptr;
+}
+
+bool AlarmSound::play(const QString& description)
+{
+    if (m_busy)
+        return false;
+    m_busy = true;
+    const quint64 play = ++m_play;
+    sound_system::prepare();
+    sound_thread::post([reports = m_reports, play, text = description.toUtf8()] {
+        sound_system::play(text,
+                           [reports, play](bool played) { Reports::send(reports, play, played); });
     });
+    return true;
 }
 
-#else
-
-void playAlarmSound(const QString& description)
+void AlarmSound::stop()
 {
-    Q_UNUSED(description);
+    if (m_busy)
+        sound_system::stop();
 }
 
-#endif
+void AlarmSound::onReport(quint64 play, bool played)
+{
+    // A report of a play given up on long ago tells nothing about the one under way.
+    if (play != m_play || !m_busy)
+        return;
+    m_busy = false;
+    emit finished(played);
+}
+
+void AlarmSound::exitIfStuck(int status)
+{
+    if (!sound_thread::busy())
+        return;
+    std::fflush(nullptr);
+    std::_Exit(status);
+}
 
 } // namespace ui

@@ -1,13 +1,43 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-class QString;
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+class QWidget;
 
 namespace ui {
 
-// Posts a desktop notification (org.freedesktop.Notifications) with an alarm sound hint, for
-// desktops where the bell alone is silent. Without a session bus or notification server
-// nothing happens; the call never waits for an answer.
-void notifyTimeUp(const QString& summary, const QString& body);
+// The desktop's notification that the time is up, one at a time: on Linux a freedesktop
+// notification (org.freedesktop.Notifications) that offers もう一度 (again) and 止める (stop)
+// where the server shows actions and stays until it is withdrawn where the server lets it;
+// on Windows a balloon from an icon in the notification area, which is there only while the
+// notification is. Without a session bus or a server nothing is shown and nothing waits.
+class TimeUpNotification : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TimeUpNotification(QWidget* window);
+    ~TimeUpNotification() override;
+
+    // Shows the notification, in place of the last one if that is still there.
+    void show(const QString& summary, const QString& body);
+    // Takes it away; nothing happens when it is not there.
+    void withdraw();
+
+signals:
+    void againChosen();
+    void stopChosen();
+    // By the user, on the notification itself.
+    void dismissed();
+    // The notification or its icon was clicked (Windows).
+    void clicked();
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
 
 } // namespace ui

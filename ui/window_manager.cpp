@@ -58,6 +58,24 @@ void activate(QWidget* window)
     });
 }
 
+void keepAskingForAttention(QWidget* window, bool on)
+{
+#ifdef Q_OS_WIN
+    // Qt's alert flashes a few times only.
+    if (QGuiApplication::platformName() == QLatin1String("windows")) {
+        FLASHWINFO flash{};
+        flash.cbSize = sizeof flash;
+        flash.hwnd = reinterpret_cast<HWND>(window->winId());
+        flash.dwFlags = on ? FLASHW_TRAY | FLASHW_TIMER : FLASHW_STOP;
+        FlashWindowEx(&flash);
+        return;
+    }
+#endif
+    // Elsewhere the window manager's mark stays until the window is activated.
+    if (on)
+        QApplication::alert(window, 0);
+}
+
 void beep()
 {
     QApplication::beep();

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // ui/: the thin layer over Qt Widgets and the window manager that every window shares:
 // message boxes, the digit-only key filter, pictures, Japanese fonts and texts, stacking,
-// activation, placement, taskbar presence, how a window reaches screen readers, the beep and
-// the notification. Uses Qt and the platform, never a window class nor logic/.
+// activation, placement, taskbar presence, how a window reaches screen readers, the beep, and
+// the alarm at zero with its sound and notification. Uses Qt, the platform and the rules of
+// logic/ (the alarm's), never a window class.
 #pragma once
 
 class QWidget;
@@ -18,6 +19,10 @@ void setStaysOnTop(QWidget* window, bool onTop);
 // Brings a window to the front and gives it the focus; where the window manager refuses,
 // the window asks for the user's attention instead.
 void activate(QWidget* window);
+
+// Keeps asking for the user's attention (on Windows the taskbar button flashes) until told
+// to stop, for a window the window manager would not bring to the front.
+void keepAskingForAttention(QWidget* window, bool on);
 
 void beep();
 

@@ -1,17 +1,22 @@
 # SPDX-License-Identifier: MIT
 """Soravel.exe under Wine, on a real X server with openbox: its windows as Win32 sees them
-(read by window_probe.exe), driven by clicks and keys on Wine's X windows."""
+(read by window_probe.exe), driven by clicks and keys on Wine's X windows; the alarm's icon in
+the notification area, and its sound on a PulseAudio server of the test's own."""
 
 import os
 import shutil
 import subprocess
 import sys
 import tempfile
+import math
+import struct
 import unittest
+import wave
 import xml.etree.ElementTree as ElementTree
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "x11"))
 from desktop import run, wait_for, window_geometry  # noqa: E402
+from sound_server import SoundServer  # noqa: E402
 
 PROGRAM = sys.argv.pop(1)
 PROBE = sys.argv.pop(1)
@@ -73,8 +78,8 @@ class WineWindowsTest(unittest.TestCase):
                 process.kill()
                 process.wait(timeout=10)
 
-    def start(self):
-        process = subprocess.Popen(["wine", PROGRAM], env=self.env,
+    def start(self, env=None):
+        process = subprocess.Popen(["wine", PROGRAM], env=env or self.env,
                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.started.append(process)
         return process
@@ -92,8 +97,15 @@ class WineWindowsTest(unittest.TestCase):
         out = run("xdotool", "search", "--onlyvisible", "--name", f"^{title}$")
         return [int(w) for w in out.split()]
 
-    def main_window(self):
-        self.start()
+    def tray_icons(self):
+        """The icons in Wine's notification area: with no tray on the X desktop, Wine shows
+        them in a window of its own, one child window each."""
+        out = subprocess.run(["wine", PROBE, "tray"], env=self.env, capture_output=True,
+                             timeout=30).stdout.decode(errors="replace")
+        return [line for line in out.splitlines() if "\t__winex11_tray_icon\t" in line]
+
+    def main_window(self, env=None):
+        self.start(env)
         x_window = wait_for(lambda: self.x_windows("SORAVEL"), timeout=60,
                             what="the main window on X")[0]
         window = wait_for(lambda: self.probe("SORAVEL"), timeout=30, what="the main window")[0]
@@ -179,6 +191,43 @@ class WineWindowsTest(unittest.TestCase):
         self.keys(box, "Return")
         self.assertEqual(second.wait(timeout=30), 0)
         self.assertEqual([w.handle for w in self.probe("SORAVEL")], [window.handle])
+
+    def test_alarm_icon_in_the_notification_area_until_clicked_and_its_sound(self):
+        sound = SoundServer()
+        self.addCleanup(sound.end)
+        # The sound scheme's alarm, which a fresh Wine prefix lacks: a second of a tone.
+        tone = os.path.join(self.prefix, "alarm.wav")
+        with wave.open(tone, "wb") as out:
+            out.setnchannels(1)
+            out.setsampwidth(2)
+            out.setframerate(22050)
+            out.writeframes(b"".join(struct.pack("<h", int(12000 * math.sin(i / 5)))
+                                     for i in range(22050)))
+        subprocess.run(["wine", "reg", "add",
+                        r"HKCU\AppEvents\Schemes\Apps\.Default\Notification.Looping.Alarm\.Current",
+                        "/ve", "/d", "Z:" + tone.replace("/", "\\"), "/f"],
+                       env=self.env, capture_output=True, timeout=60, check=True)
+        x_window, window = self.main_window(dict(self.env, PULSE_SERVER=sound.address))
+        self.assertEqual(self.tray_icons(), [])
+        menu_bar = window.client[1] - 161
+        x, y, width, height = form_geometry("禁煙時間分")
+        self.click(x_window, x + width // 2, menu_bar + y + height // 2)
+        self.keys(x_window, "ctrl+a", "1")
+        x, y, width, height = form_geometry("Command1")
+        self.click(x_window, x + width // 2, menu_bar + y + height // 2)
+        # A minute in real time: Wine keeps its own clocks.
+        icons = wait_for(self.tray_icons, timeout=80, interval=1, what="the alarm's icon")
+        self.assertEqual(len(icons), 1)
+        self.assertTrue(icons[0].startswith("1\t"), icons)
+        # Wine plays the program's alarm through PulseAudio.
+        wait_for(sound.loud_moments, timeout=15, what="the alarm on the sound server")
+        # A click on the icon answers: Wine's tray window holds it at its left end.
+        tray = int(wait_for(lambda: self.x_windows("Wine System Tray"),
+                            what="Wine's tray window")[0])
+        left, top, _, height = window_geometry(tray)
+        run("xdotool", "mousemove", str(left + 10), str(top + height // 2), "sleep", "0.3",
+            "click", "1")
+        wait_for(lambda: self.tray_icons() == [], timeout=15, what="the icon gone")
 
 
 if __name__ == "__main__":

@@ -5,6 +5,8 @@
 //                                handle style exstyle left top right bottom client-width
 //                                client-height (numbers in hexadecimal where they are flags)
 //   window_probe clipboard       the clipboard's text, in UTF-8
+//   window_probe tray            one line per window, top-level or child, whose class or title
+//                                speaks of a tray: visible(0/1) class title
 #include <windows.h>
 
 #include <cstdio>
@@ -35,6 +37,20 @@ BOOL CALLBACK printIfTitled(HWND window, LPARAM data)
                 static_cast<unsigned long>(GetWindowLongPtrW(window, GWL_EXSTYLE)), outer.left,
                 outer.top, outer.right, outer.bottom, client.right - client.left,
                 client.bottom - client.top);
+    return TRUE;
+}
+
+BOOL CALLBACK printIfTray(HWND window, LPARAM data)
+{
+    wchar_t name[256] = {};
+    wchar_t text[256] = {};
+    GetClassNameW(window, name, 256);
+    GetWindowTextW(window, text, 256);
+    if (std::wcsstr(name, L"Tray") || std::wcsstr(name, L"tray") || std::wcsstr(text, L"Tray") ||
+        std::wcsstr(text, L"tray"))
+        std::printf("%d\t%ls\t%ls\n", IsWindowVisible(window) ? 1 : 0, name, text);
+    if (data == 0)
+        EnumChildWindows(window, printIfTray, 1);
     return TRUE;
 }
 
@@ -71,6 +87,11 @@ int main()
     }
     if (argc == 2 && std::wcscmp(argv[1], L"clipboard") == 0)
         return printClipboard();
-    std::fputs("usage: window_probe windows TITLE | window_probe clipboard\n", stderr);
+    if (argc == 2 && std::wcscmp(argv[1], L"tray") == 0) {
+        EnumWindows(printIfTray, 0);
+        return 0;
+    }
+    std::fputs("usage: window_probe windows TITLE | window_probe clipboard | window_probe tray\n",
+               stderr);
     return 2;
 }

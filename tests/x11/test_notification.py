@@ -1,20 +1,65 @@
 # SPDX-License-Identifier: MIT
 """At zero the program posts a desktop notification: checked against a real notification
-server (dunst) on the test's own session bus, with the clock sped up by libfaketime."""
+server (dunst) on the test's own session bus, and against a stand-in server that the test
+drives, which invokes the notification's actions and closes it as a user would; the clock is
+sped up by libfaketime."""
 
 import glob
+import json
 import os
 import re
 import subprocess
 import sys
 import tempfile
+import threading
+import time
 import unittest
 
 import pyatspi
 
 from desktop import Program, find, press, run, wait_for
+from sound_server import SoundServer
 
 PROGRAM = sys.argv.pop(1)
+TIME_UP = "禁煙時間が終了しました。"
+SERVER = os.path.join(os.path.dirname(__file__), "notification_server.py")
+
+
+def faketime_library():
+    fake = glob.glob("/usr/lib/*/faketime/libfaketimeMT.so.1")
+    if not fake:
+        raise AssertionError("libfaketime is not installed")
+    return fake[0]
+
+
+class StandInServer:
+    """notification_server.py on the session bus, with the calls it has seen."""
+
+    def __init__(self, *capabilities):
+        self.process = subprocess.Popen([sys.executable, SERVER, *capabilities],
+                                        stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                        text=True, encoding="utf-8")
+        self.calls = []
+        threading.Thread(target=self._read, daemon=True).start()
+        wait_for(lambda: {"ready": True} in self.calls, what="the stand-in server")
+
+    def _read(self):
+        for line in self.process.stdout:
+            self.calls.append(json.loads(line))
+
+    def notified(self):
+        return [call for call in list(self.calls) if call.get("call") == "Notify"]
+
+    def closed(self):
+        return [call["id"] for call in list(self.calls) if call.get("call") == "CloseNotification"]
+
+    def send(self, line):
+        self.process.stdin.write(line + "\n")
+        self.process.stdin.flush()
+
+    def end(self):
+        self.process.kill()
+        self.process.wait(timeout=10)
 
 
 def held_by_dunst():
@@ -83,6 +128,97 @@ class NotificationTest(unittest.TestCase):
         # The countdown ended as usual: the start button is back.
         start = find(frame, lambda n: n.name == "禁煙スタート")
         wait_for(lambda: start.getState().contains(pyatspi.STATE_ENABLED), what="idle look")
+
+
+class AlarmNotificationTest(unittest.TestCase):
+    def setUp(self):
+        self.sound = None
+        self.server = None
+        self.program = None
+
+    def tearDown(self):
+        for helper in (self.program, self.server, self.sound):
+            if helper is not None:
+                helper.end()
+
+    def start(self, *capabilities, sound_server="unix:/nonexistent/pulse"):
+        """The stand-in server, then the program at twenty times the speed, and a one-minute
+        countdown; gives the main window and its start button."""
+        self.server = StandInServer(*capabilities)
+        env = dict(os.environ, PULSE_SERVER=sound_server, LD_PRELOAD=faketime_library(),
+                   FAKETIME="+0 x20")
+        self.program = Program(PROGRAM, env=env)
+        frame = wait_for(lambda: self.program.top_levels("frame"), what="main window")[0]
+        find(frame, lambda n: n.name == "禁煙時間（分）").queryEditableText() \
+            .setTextContents("1")
+        start = find(frame, lambda n: n.name == "禁煙スタート")
+        press(start)
+        return frame, start
+
+    def notification(self, number):
+        return wait_for(lambda: self.server.notified()[number:], timeout=30, interval=0.05,
+                        what=f"notification {number + 1}")[0]
+
+    def test_again_starts_the_same_countdown_and_stop_silences_it(self):
+        self.sound = SoundServer()
+        frame, start = self.start("actions", "body", sound_server=self.sound.address)
+        first = self.notification(0)
+        self.assertEqual(first["actions"], ["again", "もう一度", "stop", "止める"])
+        self.assertEqual((first["app"], first["summary"], first["body"]),
+                         ("SORAVEL", "SORAVEL", TIME_UP))
+        # It stays until it is withdrawn, where the server allows.
+        self.assertEqual(first["timeout"], 0)
+        self.assertEqual(first["hints"]["urgency"], 2)
+        self.assertEqual(first["hints"]["resident"], True)
+        self.assertEqual(frame.description, TIME_UP)
+
+        self.server.send(f"invoke {first['id']} again")
+        again = time.monotonic()
+        # The alarm is answered and its notification withdrawn; the same minute runs again.
+        wait_for(lambda: first["id"] in self.server.closed(), what="the first one withdrawn")
+        wait_for(lambda: not start.getState().contains(pyatspi.STATE_ENABLED),
+                 what="the countdown running again")
+        self.assertEqual(frame.description, "")
+        second = self.notification(1)
+        self.assertLessEqual(abs(time.monotonic() - again - 60 / 20), 1)
+        self.assertEqual(second["replaces"], 0)
+
+        wait_for(lambda: [w for w in self.sound.loud_moments() if w > again + 2], timeout=5,
+                 what="the second zero's sound")
+        self.server.send(f"invoke {second['id']} stop")
+        stopped = time.monotonic()
+        wait_for(lambda: second["id"] in self.server.closed(), what="the second one withdrawn")
+        wait_for(lambda: frame.description == "", what="the description cleared")
+        # 160 s to the program: unanswered, the sound would have come back twice.
+        time.sleep(8)
+        self.assertEqual([w for w in self.sound.loud_moments() if w > stopped + 0.7], [])
+        self.assertEqual(len(self.server.notified()), 2)
+        self.assertTrue(start.getState().contains(pyatspi.STATE_ENABLED))
+
+    def test_a_key_in_the_window_withdraws_a_notification_without_actions(self):
+        frame, _ = self.start("body")
+        shown = self.notification(0)
+        self.assertEqual(shown["actions"], [])
+        window = wait_for(self.program.visible_windows, what="the X window")[0]
+        run("xdotool", "windowactivate", "--sync", str(window), "key", "shift")
+        wait_for(lambda: shown["id"] in self.server.closed(), what="the notification withdrawn")
+        self.assertEqual(frame.description, "")
+
+    def test_closing_the_notification_answers(self):
+        frame, _ = self.start("actions", "body")
+        shown = self.notification(0)
+        self.assertEqual(frame.description, TIME_UP)
+        self.server.send(f"dismiss {shown['id']}")
+        wait_for(lambda: frame.description == "", what="the description cleared")
+        self.assertNotIn(shown["id"], self.server.closed())
+
+    def test_quitting_withdraws_the_notification(self):
+        self.start("actions", "body")
+        shown = self.notification(0)
+        window = wait_for(self.program.visible_windows, what="the X window")[0]
+        run("wmctrl", "-i", "-c", hex(window))
+        wait_for(self.program.exited, what="the end of the program")
+        wait_for(lambda: shown["id"] in self.server.closed(), what="the notification withdrawn")
 
 
 if __name__ == "__main__":

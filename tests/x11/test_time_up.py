@@ -1,12 +1,14 @@
 # SPDX-License-Identifier: MIT
 """The countdown keeps to real time while the program is stopped and while the wall clock is
-set, and at zero it plays the alarm through a real PulseAudio server; without a server it ends
-as before and says nothing."""
+set, and at zero it plays the alarm through a real PulseAudio server, again and again until
+the user answers; without a server it ends as before and says nothing, and a server that never
+answers does not keep the program from ending."""
 
 import glob
 import os
 import shutil
 import signal
+import socket
 import subprocess
 import sys
 import tempfile
@@ -16,12 +18,10 @@ import unittest
 
 import pyatspi
 
-from desktop import Program, find, press, wait_for
+from desktop import Program, find, press, run, wait_for
+from sound_server import SoundServer
 
 PROGRAM = sys.argv.pop(1)
-RATE = 8000  # recorded samples a second, mono
-CHUNK = RATE // 20  # 50 ms
-LOUD = 200  # peak sample value that counts as sound; the null sink is silent at 0
 
 
 def faketime_library():
@@ -29,66 +29,6 @@ def faketime_library():
     if not found:
         raise AssertionError("libfaketime is not installed")
     return found[0]
-
-
-class SoundServer:
-    """A PulseAudio server of the test's own whose only output is a null sink, and a recorder
-    on that sink's monitor that notes when each 50 ms of sound arrived and how loud it was."""
-
-    def __init__(self):
-        self.home = tempfile.mkdtemp()
-        os.chmod(self.home, 0o700)
-        self.address = f"unix:{self.home}/native"
-        env = dict(os.environ, HOME=self.home, XDG_RUNTIME_DIR=self.home,
-                   PULSE_RUNTIME_PATH=f"{self.home}/runtime",
-                   PULSE_STATE_PATH=f"{self.home}/state")
-        # -n: no default script, so nothing but the null sink and the socket. As root the
-        # server warns that it is meant for a user session and runs anyway.
-        self.server = subprocess.Popen(
-            ["pulseaudio", "-n", "--daemonize=no", "--system=false", "--exit-idle-time=-1",
-             "--use-pid-file=no", "--load=module-null-sink sink_name=alarm",
-             f"--load=module-native-protocol-unix auth-anonymous=1 socket={self.home}/native"],
-            env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.recorder = None
-        # The test's own clients keep their files in the server's folder too.
-        self.client_env = dict(os.environ, HOME=self.home)
-        wait_for(lambda: subprocess.run(["pactl", "-s", self.address, "info"],
-                                        capture_output=True, env=self.client_env,
-                                        timeout=10).returncode == 0,
-                 what="PulseAudio")
-        sinks = subprocess.run(["pactl", "-s", self.address, "list", "short", "sinks"],
-                               capture_output=True, text=True, env=self.client_env,
-                               timeout=10).stdout.split("\n")
-        assert [line.split("\t")[1] for line in sinks if line] == ["alarm"], sinks
-        self.heard = []  # (monotonic time of arrival, peak)
-        self.recorder = subprocess.Popen(
-            ["parec", "-s", self.address, "-d", "alarm.monitor", "--raw", "--format=s16le",
-             f"--rate={RATE}", "--channels=1", "--latency-msec=50"],
-            env=self.client_env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
-        self.reader = threading.Thread(target=self._read, daemon=True)
-        self.reader.start()
-
-    def _read(self):
-        while True:
-            data = self.recorder.stdout.read(CHUNK * 2)
-            if not data:
-                return
-            samples = memoryview(data[:len(data) // 2 * 2]).cast("h")
-            self.heard.append((time.monotonic(), max((abs(v) for v in samples), default=0)))
-
-    def loud_moments(self):
-        return [when for when, peak in list(self.heard) if peak >= LOUD]
-
-    def end(self):
-        for process in (self.recorder, self.server):
-            if process is not None and process.poll() is None:
-                process.terminate()
-                try:
-                    process.wait(timeout=5)
-                except subprocess.TimeoutExpired:
-                    process.kill()
-                    process.wait(timeout=5)
-        shutil.rmtree(self.home, ignore_errors=True)
 
 
 def remaining(frame):
@@ -202,9 +142,72 @@ class TimeUpTest(unittest.TestCase):
         wait_for(self.sound.loud_moments, timeout=5, what="the alarm on the sound server")
         first = self.sound.loud_moments()[0]
         self.assertLessEqual(abs(first - ended), 2, first - ended)
-        # Reaching the sound server leaves nothing behind in the home folder.
+        # Nobody answers: the sound again about 25 s after it ended, and only then.
+        wait_for(lambda: len(self.sound.plays()) >= 2, timeout=40, interval=0.2,
+                 what="the second alarm sound")
+        (_, first_end), (second, _) = self.sound.plays()[:2]
+        self.assertLessEqual(abs(second - first_end - 25), 2, second - first_end)
+        self.assertEqual(frame.description, "禁煙時間が終了しました。")
+        # Reaching the sound server leaves nothing behind in the home folder, not even the
+        # cookie file that PulseAudio's library writes where it finds none.
         written = [path for path in files_under(os.environ["HOME"]) if path not in home_before]
         self.assertEqual(written, [])
+        self.assertFalse(os.path.exists(os.path.join(os.environ["XDG_CONFIG_HOME"], "pulse")))
+
+    def test_a_key_press_answers_and_the_sound_stops_a_broken_theme_file_passed_over(self):
+        self.sound = SoundServer()
+        # The user's own theme holds a file that is no sound: the next data folder's plays.
+        data = os.path.join(self.work, "data")
+        theme = os.path.join(data, "sounds", "freedesktop", "stereo")
+        os.makedirs(theme)
+        with open(os.path.join(theme, "alarm-clock-elapsed.oga"), "wb") as broken:
+            broken.write(b"not a sound" * 100)
+        data_dirs = os.environ.get("XDG_DATA_DIRS") or "/usr/local/share:/usr/share"
+        # Ten times as fast: the minute in 6 s, the 25 s pause in 2.5 s. The sound itself
+        # plays at the sound server's pace.
+        env = dict(os.environ, PULSE_SERVER=self.sound.address, LD_PRELOAD=faketime_library(),
+                   FAKETIME="+0 x10", XDG_DATA_HOME=data, XDG_DATA_DIRS=data_dirs)
+        self.program = Program(PROGRAM, env=env)
+        frame = wait_for(lambda: self.program.top_levels("frame"), what="main window")[0]
+        start, _ = start_one_minute(frame)
+        wait_for(lambda: start.getState().contains(pyatspi.STATE_ENABLED), timeout=30,
+                 what="zero")
+        wait_for(self.sound.loud_moments, timeout=5, what="the alarm on the sound server")
+        self.assertEqual(frame.description, "禁煙時間が終了しました。")
+        # A key that does nothing else, into the window that the alarm brought forward.
+        window = wait_for(self.program.visible_windows, what="the X window")[0]
+        run("xdotool", "windowactivate", "--sync", str(window), "key", "shift")
+        wait_for(lambda: frame.description == "", what="the description cleared")
+        answered = time.monotonic()
+        # Unanswered, the sound would come back within 7 s (a play of about 4 s, then the
+        # pause); 10 s is about 100 s to the program.
+        time.sleep(10)
+        later = [when for when in self.sound.loud_moments() if when > answered + 0.7]
+        self.assertEqual(later, [])
+
+    def test_a_sound_server_that_never_answers_does_not_hold_the_exit(self):
+        # It takes the connection and says nothing, the way a hung server does.
+        socket_path = os.path.join(self.work, "native")
+        listener = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        self.addCleanup(listener.close)
+        listener.bind(socket_path)
+        listener.listen(5)
+        accepted = []
+        threading.Thread(target=lambda: accepted.append(listener.accept()), daemon=True).start()
+        env = dict(os.environ, PULSE_SERVER=f"unix:{socket_path}", LD_PRELOAD=faketime_library(),
+                   FAKETIME="+0 x10")
+        self.program = Program(PROGRAM, env=env)
+        frame = wait_for(lambda: self.program.top_levels("frame"), what="main window")[0]
+        start, _ = start_one_minute(frame)
+        wait_for(lambda: start.getState().contains(pyatspi.STATE_ENABLED), timeout=30,
+                 what="zero")
+        wait_for(lambda: accepted, what="the program on the socket")
+        window = wait_for(self.program.visible_windows, what="the X window")[0]
+        run("wmctrl", "-i", "-c", hex(window))
+        closed = time.monotonic()
+        wait_for(self.program.exited, timeout=10, interval=0.05, what="the end of the program")
+        self.assertLess(time.monotonic() - closed, 1)
+        self.assertEqual(self.program.process.returncode, 0)
 
     def test_without_a_sound_server_it_ends_as_before_and_says_nothing(self):
         # An empty runtime folder and no server named: nothing to reach, and nothing to be
