@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "countdown.h"
 
+#include <algorithm>
 #include <utility>
 
 #if defined(Q_OS_WIN)
@@ -43,6 +44,7 @@ void Countdown::start(qint16 minutes)
     m_startedAt = m_clock();
     m_secondsFrom.reset();
     m_secondsCounted = 0;
+    m_secondsInAll = qint64(minutes) * 60;
 }
 
 TickResult Countdown::tick()
@@ -68,6 +70,21 @@ TickResult Countdown::tick()
             return TickResult::ReachedZero;
     }
     return TickResult::Counted;
+}
+
+milliseconds Countdown::timeToNextEvent() const
+{
+    milliseconds due = m_startedAt + kSecond;
+    if (m_secondsFrom)
+        due = *m_secondsFrom + m_secondsCounted * kSecond + kHalfSecond;
+    return std::max(milliseconds(0), due - m_clock());
+}
+
+double Countdown::fractionPassed() const
+{
+    if (m_secondsInAll == 0)
+        return 0;
+    return std::min(1.0, double(m_secondsCounted) / double(m_secondsInAll));
 }
 
 bool Countdown::countOneSecond()

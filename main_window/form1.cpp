@@ -9,8 +9,10 @@
 #include "ui/fitting.h"
 #include "ui/message_box.h"
 #include "ui/pictures.h"
+#include "ui/taskbar_progress.h"
 #include "ui/window_manager.h"
 
+#include <QApplication>
 #include <QLayout>
 #include <QTime>
 
@@ -33,7 +35,8 @@ Form1::Form1(logic::ElapsedClock clock, QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                               Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                               Qt::MSWindowsFixedSizeDialogHint),
-      ui(std::make_unique<Ui::Form1>()), m_countdown(std::move(clock))
+      ui(std::make_unique<Ui::Form1>()), m_taskbar(new ui::TaskbarProgress(this)),
+      m_countdown(std::move(clock))
 {
     ui->setupUi(this);
     QFont title = ui->Label9->font();
@@ -47,7 +50,14 @@ Form1::Form1(logic::ElapsedClock clock, QWidget* parent)
     setClientHeight(kFullClientHeight);
     ui::DigitKeyFilter::install(ui->禁煙時間分);
 
+    // Each timer is armed again from its own event, after the handler, so that the next
+    // moment is counted from the time the handler has seen.
     connect(&Timer1, &QTimer::timeout, this, &Form1::onTimer1Timeout);
+    connect(&Timer1, &QTimer::timeout, this, &Form1::armTimer1);
+    connect(&m_countdownTimer, &QTimer::timeout, this, &Form1::onCountdownTimerTimeout);
+    connect(&m_countdownTimer, &QTimer::timeout, this, &Form1::armCountdownTimer);
+    connect(this, &Form1::alarmRaised, m_taskbar, &ui::TaskbarProgress::showAttention);
+    connect(this, &Form1::alarmAnswered, this, &Form1::showTaskbarProgress);
     connect(ui->Command1, &QPushButton::clicked, this, &Form1::onCommand1Clicked);
     // Menu items that may put up a modal box run it from the event loop: whoever chose the
     // item (a screen reader's action call included) gets its answer before the box opens.
@@ -68,11 +78,14 @@ Form1::Form1(logic::ElapsedClock clock, QWidget* parent)
     connect(ui->menuver, &QAction::triggered, this, &Form1::versionDialogRequested);
     connect(ui->VScroll1, &QScrollBar::valueChanged, this, &Form1::onVScroll1ValueChanged);
 
+    for (QTimer* timer : {&Timer1, &m_countdownTimer}) {
+        timer->setTimerType(Qt::PreciseTimer);
+        timer->setSingleShot(true);
+    }
     Timer1.setObjectName(QStringLiteral("Timer1"));
-    Timer1.setTimerType(Qt::PreciseTimer);
-    Timer1.setInterval(1000);
+    m_countdownTimer.setObjectName(QStringLiteral("countdownTimer"));
     showClock();
-    Timer1.start();
+    armTimer1();
 }
 
 Form1::~Form1() = default;
@@ -85,6 +98,26 @@ void Form1::showClock()
 void Form1::onTimer1Timeout()
 {
     showClock();
+}
+
+// For the turn of the wall clock's next second, whatever the clock was set to meanwhile. An
+// event a little early shows the same second again and comes back at the turn.
+void Form1::armTimer1()
+{
+    Timer1.start(1000 - QTime::currentTime().msec());
+}
+
+void Form1::armCountdownTimer()
+{
+    if (m_countdown.state() != logic::CountdownState::Running) {
+        m_countdownTimer.stop();
+        return;
+    }
+    m_countdownTimer.start(m_countdown.timeToNextEvent());
+}
+
+void Form1::onCountdownTimerTimeout()
+{
     const logic::TickResult result = m_countdown.tick();
     if (result == logic::TickResult::NotRunning)
         return;
@@ -97,6 +130,41 @@ void Form1::onTimer1Timeout()
         showCountdownLook(false, Layout::RestoreFull);
     }
     showTimeLeft();
+    m_taskbar->showProgress(m_countdown.fractionPassed());
+    if (result == logic::TickResult::ReachedZero) {
+        m_alarmRaised = true;
+        // The simple answer: any key or mouse press in the main window.
+        qApp->installEventFilter(this);
+        emit alarmRaised();
+    }
+}
+
+void Form1::answerAlarm()
+{
+    if (!m_alarmRaised)
+        return;
+    m_alarmRaised = false;
+    qApp->removeEventFilter(this);
+    emit alarmAnswered();
+}
+
+bool Form1::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonPress) {
+        if (auto* widget = qobject_cast<QWidget*>(watched); widget && widget->window() == this)
+            answerAlarm();
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// What the taskbar button shows once no alarm waits: the part of a running countdown that
+// has passed, or nothing.
+void Form1::showTaskbarProgress()
+{
+    if (m_countdown.state() == logic::CountdownState::Running)
+        m_taskbar->showProgress(m_countdown.fractionPassed());
+    else
+        m_taskbar->clear();
 }
 
 void Form1::showTimeLeft()
@@ -136,9 +204,13 @@ void Form1::onCommand1Clicked()
         return;
     }
 
+    // The simple answer: a new countdown answers the last one's alarm.
+    answerAlarm();
     m_countdown.start(*minutes);
-    // The time left waits for the next timer event.
+    // The time left waits for the countdown's first second.
     showCountdownLook(true);
+    showTaskbarProgress();
+    armCountdownTimer();
 }
 
 void Form1::giveUp()
@@ -152,6 +224,8 @@ void Form1::giveUp()
         return;
 
     m_countdown.giveUp();
+    m_countdownTimer.stop();
+    showTaskbarProgress();
     showTimeLeft();
     // Neither the layout nor Check2's value changes here; the menu route sees to those.
     showCountdownLook(false);

@@ -10,17 +10,22 @@
 
 #include <memory>
 
+namespace ui {
+class TaskbarProgress;
+}
+
 namespace Ui {
 class Form1;
 }
 
 // The main window: the abstinence countdown and everything around it.
 //
-// One free-running one-second timer drives both the clock and the countdown: the clock label
-// shows the wall clock, the countdown (logic::Countdown) counts the seconds of a clock that
-// keeps running through stalls and sleep, and tells the window when to show the time left and
-// when zero has come. The window keeps the controls and never reads the countdown back from
-// them. The two display options live in the check boxes; their twins in the 表示 menu only
+// Two timers, each re-armed for its next moment: `Timer1` turns the clock label over on the
+// wall clock's second, and the countdown's timer fires when the countdown (logic::Countdown)
+// says its next second is due, counted on a clock that keeps running through stalls and
+// sleep; the countdown tells the window when to show the time left, how much of it has
+// passed (for the taskbar button) and when zero has come. The window keeps the controls and
+// never reads the countdown back from them. The two display options live in the check boxes; their twins in the 表示 menu only
 // mirror them, and every change of a check box, by the user or from code, goes through its
 // toggled handler, so check box, menu check mark and layout never drift apart.
 class Form1 : public QMainWindow
@@ -35,9 +40,17 @@ public:
 signals:
     void costSimulatorRequested();
     void versionDialogRequested();
+    // The countdown has reached zero and its alarm is raised, after the steps at zero.
+    void alarmRaised();
+    // The raised alarm has been answered; once for each alarmRaised().
+    void alarmAnswered();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private slots:
     void onTimer1Timeout();
+    void onCountdownTimerTimeout();
     void onCommand1Clicked();
     void onCommand2Clicked();
     void onCheck1Toggled(bool checked);
@@ -54,6 +67,10 @@ private:
     };
 
     void giveUp();
+    void armTimer1();
+    void armCountdownTimer();
+    void answerAlarm();
+    void showTaskbarProgress();
     void showClock();
     void showTimeLeft();
     void showCountdownLook(bool running, Layout layout = Layout::Keep);
@@ -63,6 +80,9 @@ private:
 
     std::unique_ptr<Ui::Form1> ui;
     QTimer Timer1{this};
+    QTimer m_countdownTimer{this};
+    ui::TaskbarProgress* m_taskbar;
+    bool m_alarmRaised = false;
 
     logic::Countdown m_countdown;
     // The button pressed in the latest give-up or exit confirmation.
