@@ -48,6 +48,9 @@ private slots:
     void reachesZeroOnce_data();
     void reachesZeroOnce();
     void endsOnTimeWhateverThePhase();
+    void pacedEvents_data();
+    void pacedEvents();
+    void pacedToZero();
     void giveUp();
     void startsAfreshAfterAnEnd();
 };
@@ -179,6 +182,59 @@ void TestCountdown::endsOnTimeWhateverThePhase()
                 (row + ": ended after " + QByteArray::number(took.count()) + " ms").constData());
         }
     }
+}
+
+void TestCountdown::pacedEvents_data()
+{
+    // Each event comes when the countdown said it was due, or so many milliseconds later.
+    // After each: the time left, how much of it has passed, and the wait for the next event.
+    QTest::addColumn<QList<int>>("late");
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<QList<double>>("passed");
+    QTest::addColumn<QList<int>>("waits");
+    QTest::newRow("on time") << QList<int>{0, 0, 0} << QStringList{u"4/59"_s, u"4/58"_s, u"4/57"_s}
+                             << QList<double>{1.0 / 300, 2.0 / 300, 3.0 / 300}
+                             << QList<int>{1000, 1000, 1000};
+    QTest::newRow("one event late, then back on the whole seconds")
+        << QList<int>{0, 40, 0} << QStringList{u"4/59"_s, u"4/58"_s, u"4/57"_s}
+        << QList<double>{1.0 / 300, 2.0 / 300, 3.0 / 300} << QList<int>{1000, 960, 1000};
+    QTest::newRow("10.3 s stall") << QList<int>{0, 10300, 0}
+                                  << QStringList{u"4/59"_s, u"4/48"_s, u"4/47"_s}
+                                  << QList<double>{1.0 / 300, 12.0 / 300, 13.0 / 300}
+                                  << QList<int>{1000, 700, 1000};
+}
+
+void TestCountdown::pacedEvents()
+{
+    QFETCH(QList<int>, late);
+    QFETCH(QStringList, shown);
+    QFETCH(QList<double>, passed);
+    QFETCH(QList<int>, waits);
+    Run run(5);
+    QCOMPARE(run.countdown.fractionPassed(), 0.0);
+    QCOMPARE(run.countdown.timeToNextEvent(), 1000ms);
+    for (qsizetype i = 0; i < late.size(); ++i) {
+        QCOMPARE(run.eventAfter(run.countdown.timeToNextEvent() + milliseconds(late[i])),
+                 TickResult::Counted);
+        QCOMPARE(run.shown(), shown[i]);
+        QCOMPARE(run.countdown.fractionPassed(), passed[i]);
+        QCOMPARE(run.countdown.timeToNextEvent(), milliseconds(waits[i]));
+    }
+}
+
+// Events when due count whole seconds from the start: a minute ends a minute after it.
+void TestCountdown::pacedToZero()
+{
+    Run run(1);
+    const milliseconds started = run.now;
+    for (int event = 1; event < 60; ++event) {
+        QCOMPARE(run.eventAfter(run.countdown.timeToNextEvent()), TickResult::Counted);
+        QCOMPARE(run.now - started, milliseconds(event * 1000));
+    }
+    QCOMPARE(run.countdown.fractionPassed(), 59.0 / 60);
+    QCOMPARE(run.eventAfter(run.countdown.timeToNextEvent()), TickResult::ReachedZero);
+    QCOMPARE(run.now - started, 60s);
+    QCOMPARE(run.countdown.fractionPassed(), 1.0);
 }
 
 void TestCountdown::giveUp()

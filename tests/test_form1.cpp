@@ -38,6 +38,8 @@ private slots:
     void exitAsksFirst_data();
     void exitAsksFirst();
     void clockShowsTimeOfDay();
+    void alarmUntilAnswered_data();
+    void alarmUntilAnswered();
 };
 
 void TestForm1::initTestCase()
@@ -379,6 +381,44 @@ void TestForm1::clockShowsTimeOfDay()
     auto* clock = control<QLabel>(w.window, u"Label1"_s);
     QVERIFY(clock->fontMetrics().horizontalAdvance(clock->text()) <= clock->width());
     QVERIFY(clock->geometry().right() < 352);
+}
+
+void TestForm1::alarmUntilAnswered_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("a key") << u"key"_s;
+    QTest::newRow("a click on a label") << u"click"_s;
+    QTest::newRow("a new countdown") << u"start"_s;
+}
+
+void TestForm1::alarmUntilAnswered()
+{
+    QFETCH(QString, answer);
+    MainWindow w;
+    QSignalSpy raised(&w.window, &Form1::alarmRaised);
+    QSignalSpy answered(&w.window, &Form1::alarmAnswered);
+    w.start(u"1"_s);
+    w.tick(59);
+    QCOMPARE(raised.size(), 0);
+    w.tick();
+    QCOMPARE(raised.size(), 1);
+    // Raised after the steps at zero.
+    QCOMPARE(w.remaining(), u"0/0"_s);
+    w.tick(5);
+    QCOMPARE(raised.size(), 1);
+    QCOMPARE(answered.size(), 0);
+
+    if (answer == u"key")
+        QTest::keyClick(&w.window, Qt::Key_Shift);
+    else if (answer == u"click")
+        QTest::mouseClick(control<QLabel>(w.window, u"Label9"_s), Qt::LeftButton);
+    else
+        w.start(u"2"_s);
+    QCOMPARE(answered.size(), 1);
+    // Answered once; what follows is no answer.
+    QTest::keyClick(&w.window, Qt::Key_Shift);
+    QCOMPARE(answered.size(), 1);
+    QCOMPARE(raised.size(), 1);
 }
 
 QTEST_MAIN(TestForm1)

@@ -26,6 +26,7 @@ TaskbarProgress::TaskbarProgress(QWidget* window, std::unique_ptr<Platform> plat
     : QObject(window), m_platform(std::move(platform))
 {
     m_pending.setSingleShot(true);
+    m_pending.setTimerType(Qt::PreciseTimer);
     connect(&m_pending, &QTimer::timeout, this, &TaskbarProgress::send);
 }
 

@@ -6,6 +6,7 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QVariantMap>
 
 namespace ui {
@@ -52,6 +53,10 @@ public:
 
 std::unique_ptr<TaskbarProgress::Platform> createTaskbarPlatform(QWidget*)
 {
+    // A window on Qt's offscreen or minimal platform is on no dock, whatever bus there is.
+    const QString platform = QGuiApplication::platformName();
+    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))
+        return nullptr;
     return std::make_unique<LauncherEntry>();
 }
 
