@@ -137,7 +137,7 @@ std::unique_ptr<TaskbarProgress::Platform> createTaskbarPlatform(QWidget* window
 
 void setTaskbarListSource(TaskbarListSource source)
 {
-    taskbarListSource() = std::move(source);
+    taskbarListSource() = source ? std::move(source) : systemTaskbarList;
 }
 
 } // namespace ui

@@ -10,7 +10,7 @@ namespace ui {
 
 // Where the Windows side takes the taskbar's interface from when a window's taskbar button
 // has been made: the source returns a reference its caller releases, or nullptr. The system's
-// taskbar unless a test hands in a stand-in.
+// taskbar unless a test hands in a stand-in; an empty source brings the system's back.
 using TaskbarListSource = std::function<ITaskbarList3*()>;
 void setTaskbarListSource(TaskbarListSource source);
 
