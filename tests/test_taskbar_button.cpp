@@ -160,8 +160,8 @@ void TestTaskbarButton::countdownAlarmAnswerAndGiveUp()
 
         taskbar.calls.clear();
         w.tick(30);
-        QTRY_COMPARE_WITH_TIMEOUT(taskbar.calls, QStringList{u"SetProgressValue(main, 500, 1000)"_s},
-                                  1500);
+        QTRY_COMPARE_WITH_TIMEOUT(taskbar.calls,
+                                  QStringList{u"SetProgressValue(main, 500, 1000)"_s}, 1500);
         taskbar.calls.clear();
         w.tick(30);
         QTRY_COMPARE_WITH_TIMEOUT(taskbar.calls,
@@ -180,8 +180,9 @@ void TestTaskbarButton::countdownAlarmAnswerAndGiveUp()
         // Given up: the bar goes, with no red.
         taskbar.calls.clear();
         w.start(u"5"_s);
-        QTRY_COMPARE_WITH_TIMEOUT(taskbar.calls, (QStringList{u"SetProgressState(main, normal)"_s,
-                                                              u"SetProgressValue(main, 0, 1000)"_s}),
+        QTRY_COMPARE_WITH_TIMEOUT(taskbar.calls,
+                                  (QStringList{u"SetProgressState(main, normal)"_s,
+                                               u"SetProgressValue(main, 0, 1000)"_s}),
                                   500);
         taskbar.calls.clear();
         w.tick(2);

@@ -28,8 +28,7 @@ class Recorder : public ui::TaskbarProgress::Platform
 public:
     explicit Recorder(QList<Shown>* shown, const QElapsedTimer* clock)
         : m_shown(shown), m_clock(clock)
-    {
-    }
+    {}
     void show(TaskbarLook look, double passed) override
     {
         m_shown->append({look, passed, m_clock->elapsed()});

@@ -19,8 +19,7 @@ constexpr qint64 kLeastGapMs = 1000;
 
 TaskbarProgress::TaskbarProgress(QWidget* window)
     : TaskbarProgress(window, createTaskbarPlatform(window))
-{
-}
+{}
 
 TaskbarProgress::TaskbarProgress(QWidget* window, std::unique_ptr<Platform> platform)
     : QObject(window), m_platform(std::move(platform))

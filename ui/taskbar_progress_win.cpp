@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The Windows side of the taskbar progress: ITaskbarList3 on the window's taskbar button,
 // once Explorer has said that the button exists.
-#include "taskbar_progress.h"
 #include "taskbar_progress_win.h"
+#include "taskbar_progress.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
@@ -25,8 +25,8 @@ constexpr ULONGLONG kSteps = 1000;
 ITaskbarList3* systemTaskbarList()
 {
     ITaskbarList3* list = nullptr;
-    if (FAILED(CoCreateInstance(CLSID_TaskbarList, nullptr, CLSCTX_INPROC_SERVER,
-                                IID_ITaskbarList3, reinterpret_cast<void**>(&list))) ||
+    if (FAILED(CoCreateInstance(CLSID_TaskbarList, nullptr, CLSCTX_INPROC_SERVER, IID_ITaskbarList3,
+                                reinterpret_cast<void**>(&list))) ||
         !list)
         return nullptr;
     if (FAILED(list->HrInit())) {
