@@ -18,6 +18,7 @@ namespace {
 
 constexpr milliseconds kSecond{1000};
 constexpr milliseconds kHalfSecond{500};
+constexpr milliseconds kNearEdge{100};
 
 } // namespace
 
@@ -69,15 +70,15 @@ TickResult Countdown::tick()
         if (countOneSecond())
             return TickResult::ReachedZero;
     }
+    // An event this close to the edge of its second means the timer's rhythm has moved (the
+    // wall clock it keeps to was set): the seconds are counted around the new rhythm from
+    // now on, or each event would count none or two by turns. Still never from before the
+    // start.
+    const milliseconds place = (now - *m_secondsFrom) % kSecond;
+    if (place < kNearEdge || place > kSecond - kNearEdge)
+        *m_secondsFrom = std::max<milliseconds>(m_startedAt, now - kHalfSecond -
+                                                                 (m_secondsCounted - 1) * kSecond);
     return TickResult::Counted;
-}
-
-milliseconds Countdown::timeToNextEvent() const
-{
-    milliseconds due = m_startedAt + kSecond;
-    if (m_secondsFrom)
-        due = *m_secondsFrom + m_secondsCounted * kSecond + kHalfSecond;
-    return std::max(milliseconds(0), due - m_clock());
 }
 
 double Countdown::fractionPassed() const

@@ -50,12 +50,9 @@ Form1::Form1(logic::ElapsedClock clock, QWidget* parent)
     setClientHeight(kFullClientHeight);
     ui::DigitKeyFilter::install(ui->禁煙時間分);
 
-    // Each timer is armed again from its own event, after the handler, so that the next
-    // moment is counted from the time the handler has seen.
+    // The timer is armed again from its own event, after the handler.
     connect(&Timer1, &QTimer::timeout, this, &Form1::onTimer1Timeout);
     connect(&Timer1, &QTimer::timeout, this, &Form1::armTimer1);
-    connect(&m_countdownTimer, &QTimer::timeout, this, &Form1::onCountdownTimerTimeout);
-    connect(&m_countdownTimer, &QTimer::timeout, this, &Form1::armCountdownTimer);
     connect(this, &Form1::alarmRaised, m_taskbar, &ui::TaskbarProgress::showAttention);
     connect(this, &Form1::alarmAnswered, this, &Form1::showTaskbarProgress);
     connect(ui->Command1, &QPushButton::clicked, this, &Form1::onCommand1Clicked);
@@ -78,12 +75,9 @@ Form1::Form1(logic::ElapsedClock clock, QWidget* parent)
     connect(ui->menuver, &QAction::triggered, this, &Form1::versionDialogRequested);
     connect(ui->VScroll1, &QScrollBar::valueChanged, this, &Form1::onVScroll1ValueChanged);
 
-    for (QTimer* timer : {&Timer1, &m_countdownTimer}) {
-        timer->setTimerType(Qt::PreciseTimer);
-        timer->setSingleShot(true);
-    }
     Timer1.setObjectName(QStringLiteral("Timer1"));
-    m_countdownTimer.setObjectName(QStringLiteral("countdownTimer"));
+    Timer1.setTimerType(Qt::PreciseTimer);
+    Timer1.setSingleShot(true);
     showClock();
     armTimer1();
 }
@@ -95,29 +89,17 @@ void Form1::showClock()
     ui->Label1->setText(QTime::currentTime().toString(QStringLiteral("hh:mm:ss")));
 }
 
-void Form1::onTimer1Timeout()
-{
-    showClock();
-}
-
 // For the turn of the wall clock's next second, whatever the clock was set to meanwhile. An
-// event a little early shows the same second again and comes back at the turn.
+// event a little early shows the same second again and comes back at the turn. The
+// countdown counts on its own clock, and keeps the whole seconds of a stall.
 void Form1::armTimer1()
 {
     Timer1.start(1000 - QTime::currentTime().msec());
 }
 
-void Form1::armCountdownTimer()
+void Form1::onTimer1Timeout()
 {
-    if (m_countdown.state() != logic::CountdownState::Running) {
-        m_countdownTimer.stop();
-        return;
-    }
-    m_countdownTimer.start(m_countdown.timeToNextEvent());
-}
-
-void Form1::onCountdownTimerTimeout()
-{
+    showClock();
     const logic::TickResult result = m_countdown.tick();
     if (result == logic::TickResult::NotRunning)
         return;
@@ -207,10 +189,9 @@ void Form1::onCommand1Clicked()
     // The simple answer: a new countdown answers the last one's alarm.
     answerAlarm();
     m_countdown.start(*minutes);
-    // The time left waits for the countdown's first second.
+    // The time left waits for the next timer event.
     showCountdownLook(true);
     showTaskbarProgress();
-    armCountdownTimer();
 }
 
 void Form1::giveUp()
@@ -224,7 +205,6 @@ void Form1::giveUp()
         return;
 
     m_countdown.giveUp();
-    m_countdownTimer.stop();
     showTaskbarProgress();
     showTimeLeft();
     // Neither the layout nor Check2's value changes here; the menu route sees to those.

@@ -20,11 +20,12 @@ class Form1;
 
 // The main window: the abstinence countdown and everything around it.
 //
-// Two timers, each re-armed for its next moment: `Timer1` turns the clock label over on the
-// wall clock's second, and the countdown's timer fires when the countdown (logic::Countdown)
-// says its next second is due, counted on a clock that keeps running through stalls and
-// sleep; the countdown tells the window when to show the time left, how much of it has
-// passed (for the taskbar button) and when zero has come. The window keeps the controls and
+// One timer, `Timer1`, re-armed for the turn of each of the wall clock's seconds, drives both
+// the clock and the countdown, so that the clock and the time left change on the screen
+// together, on the second: the clock label shows the wall clock, the countdown
+// (logic::Countdown) counts the seconds of a clock that keeps running through stalls and
+// sleep, and tells the window when to show the time left, how much of it has passed (for
+// the taskbar button) and when zero has come. The window keeps the controls and
 // never reads the countdown back from them. The two display options live in the check
 // boxes; their twins in the 表示 menu only mirror them, and every change of a check box, by
 // the user or from code, goes through its toggled handler, so check box, menu check mark and
@@ -51,7 +52,6 @@ protected:
 
 private slots:
     void onTimer1Timeout();
-    void onCountdownTimerTimeout();
     void onCommand1Clicked();
     void onCommand2Clicked();
     void onCheck1Toggled(bool checked);
@@ -69,7 +69,6 @@ private:
 
     void giveUp();
     void armTimer1();
-    void armCountdownTimer();
     void answerAlarm();
     void showTaskbarProgress();
     void showClock();
@@ -81,7 +80,6 @@ private:
 
     std::unique_ptr<Ui::Form1> ui;
     QTimer Timer1{this};
-    QTimer m_countdownTimer{this};
     ui::TaskbarProgress* m_taskbar;
     bool m_alarmRaised = false;
 

@@ -48,9 +48,7 @@ private slots:
     void reachesZeroOnce_data();
     void reachesZeroOnce();
     void endsOnTimeWhateverThePhase();
-    void pacedEvents_data();
-    void pacedEvents();
-    void pacedToZero();
+    void partPassed();
     void giveUp();
     void startsAfreshAfterAnEnd();
 };
@@ -101,6 +99,10 @@ void TestCountdown::countsRealSeconds_data()
     QTest::newRow("twenty minutes asleep")
         << 30 << QList<int>{500, 1000, 1'200'000, 1000}
         << QStringList{u"29/59"_s, u"29/58"_s, u"9/58"_s, u"9/57"_s};
+    QTest::newRow("timer moved by half a second for good")
+        << 2 << QList<int>{500, 1000, 1000, 499, 1002, 997, 1003, 1000}
+        << QStringList{u"1/59"_s, u"1/58"_s, u"1/57"_s, u"1/57"_s,
+                       u"1/56"_s, u"1/55"_s, u"1/54"_s, u"1/53"_s};
     QTest::newRow("clock standing still")
         << 2 << QList<int>{500, 0, 0, 1000}
         << QStringList{u"1/59"_s, u"1/59"_s, u"1/59"_s, u"1/58"_s};
@@ -184,56 +186,22 @@ void TestCountdown::endsOnTimeWhateverThePhase()
     }
 }
 
-void TestCountdown::pacedEvents_data()
+// How much of the countdown has passed, as the labels show it, for the taskbar button.
+void TestCountdown::partPassed()
 {
-    // Each event comes when the countdown said it was due, or so many milliseconds later.
-    // After each: the time left, how much of it has passed, and the wait for the next event.
-    QTest::addColumn<QList<int>>("late");
-    QTest::addColumn<QStringList>("shown");
-    QTest::addColumn<QList<double>>("passed");
-    QTest::addColumn<QList<int>>("waits");
-    QTest::newRow("on time") << QList<int>{0, 0, 0} << QStringList{u"4/59"_s, u"4/58"_s, u"4/57"_s}
-                             << QList<double>{1.0 / 300, 2.0 / 300, 3.0 / 300}
-                             << QList<int>{1000, 1000, 1000};
-    QTest::newRow("one event late, then back on the whole seconds")
-        << QList<int>{0, 40, 0} << QStringList{u"4/59"_s, u"4/58"_s, u"4/57"_s}
-        << QList<double>{1.0 / 300, 2.0 / 300, 3.0 / 300} << QList<int>{1000, 960, 1000};
-    QTest::newRow("10.3 s stall") << QList<int>{0, 10300, 0}
-                                  << QStringList{u"4/59"_s, u"4/48"_s, u"4/47"_s}
-                                  << QList<double>{1.0 / 300, 12.0 / 300, 13.0 / 300}
-                                  << QList<int>{1000, 700, 1000};
-}
-
-void TestCountdown::pacedEvents()
-{
-    QFETCH(QList<int>, late);
-    QFETCH(QStringList, shown);
-    QFETCH(QList<double>, passed);
-    QFETCH(QList<int>, waits);
-    Run run(5);
+    Run run(2);
     QCOMPARE(run.countdown.fractionPassed(), 0.0);
-    QCOMPARE(run.countdown.timeToNextEvent(), 1000ms);
-    for (qsizetype i = 0; i < late.size(); ++i) {
-        QCOMPARE(run.eventAfter(run.countdown.timeToNextEvent() + milliseconds(late[i])),
-                 TickResult::Counted);
-        QCOMPARE(run.shown(), shown[i]);
-        QCOMPARE(run.countdown.fractionPassed(), passed[i]);
-        QCOMPARE(run.countdown.timeToNextEvent(), milliseconds(waits[i]));
-    }
-}
-
-// Events when due count whole seconds from the start: a minute ends a minute after it.
-void TestCountdown::pacedToZero()
-{
-    Run run(1);
-    const milliseconds started = run.now;
-    for (int event = 1; event < 60; ++event) {
-        QCOMPARE(run.eventAfter(run.countdown.timeToNextEvent()), TickResult::Counted);
-        QCOMPARE(run.now - started, milliseconds(event * 1000));
-    }
-    QCOMPARE(run.countdown.fractionPassed(), 59.0 / 60);
-    QCOMPARE(run.eventAfter(run.countdown.timeToNextEvent()), TickResult::ReachedZero);
-    QCOMPARE(run.now - started, 60s);
+    run.eventAfter(300ms);
+    QCOMPARE(run.countdown.fractionPassed(), 1.0 / 120);
+    run.eventAfter(10s);
+    QCOMPARE(run.shown(), u"1/49"_s);
+    QCOMPARE(run.countdown.fractionPassed(), 11.0 / 120);
+    run.eventAfter(49s);
+    QCOMPARE(run.shown(), u"1/0"_s);
+    QCOMPARE(run.countdown.fractionPassed(), 0.5);
+    QCOMPARE(run.eventAfter(70s), TickResult::ReachedZero);
+    QCOMPARE(run.countdown.fractionPassed(), 1.0);
+    run.eventAfter(1s);
     QCOMPARE(run.countdown.fractionPassed(), 1.0);
 }
 

@@ -45,20 +45,14 @@ template <typename T> QList<T*> openWindows()
     return found;
 }
 
-// The main window with its timers stopped and a clock of the test's own, so that each tick is
-// the test's and so is the time between ticks.
+// The main window with its timer stopped and a clock of the test's own, so that each tick
+// is the test's and so is the time between ticks.
 struct MainWindow
 {
     MainWindow()
     {
-        stopTimers();
-        window.show();
-    }
-    // A start arms the countdown's timer again.
-    void stopTimers()
-    {
         control<QTimer>(window, QStringLiteral("Timer1"))->stop();
-        control<QTimer>(window, QStringLiteral("countdownTimer"))->stop();
+        window.show();
     }
     // Timer events one second apart.
     void tick(int times = 1)
@@ -71,9 +65,7 @@ struct MainWindow
     void timerEventAfter(std::chrono::milliseconds gap)
     {
         now += gap;
-        stopTimers();
         QVERIFY(QMetaObject::invokeMethod(&window, "onTimer1Timeout"));
-        QVERIFY(QMetaObject::invokeMethod(&window, "onCountdownTimerTimeout"));
     }
     QString label(const QString& name) { return control<QLabel>(window, name)->text(); }
     // Minutes and seconds left, as the labels show them: "4/59".
@@ -94,7 +86,6 @@ struct MainWindow
     {
         minutes()->setText(text);
         button(QStringLiteral("Command1"))->click();
-        stopTimers();
     }
 
     std::chrono::milliseconds now{std::chrono::hours(5)};
