@@ -188,7 +188,7 @@ def clock_lag():
         menu_bar = window.get_geometry().height - 161
         watch = RepaintWatch(window.id, (250, menu_bar, 102, 17))
         time.sleep(1.5)
-        lags = [lag_ms(when) for when in watch.changes(CLOCK_SECONDS)]
+        lags = [lag_ms(when) for when in watch.changes(CLOCK_SECONDS)[0]]
         watch.close()
     finally:
         end(process)

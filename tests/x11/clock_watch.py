@@ -12,15 +12,15 @@ WRAP = 1 << 32
 
 
 class RepaintWatch:
-    """Repaints of one rectangle of an X window (x, y, width, height, in the window)."""
+    """Repaints of rectangles of an X window (each x, y, width, height, in the window)."""
 
-    def __init__(self, window_id, rect):
+    def __init__(self, window_id, *rects):
         self.x = display.Display()
         if not self.x.has_extension("DAMAGE"):
             raise RuntimeError("the X server has no DAMAGE extension")
         self.x.damage_query_version()
         self.window = self.x.create_resource_object("window", window_id)
-        self.rect = rect
+        self.rects = rects
         # Raw rectangles: every repaint is reported, and none needs acknowledging.
         self.damage = self.window.damage_create(damage.DamageReportRawRectangles)
         self.x.sync()
@@ -29,26 +29,25 @@ class RepaintWatch:
         self.x.damage_destroy(self.damage)
         self.x.close()
 
-    def _overlaps(self, area):
-        x, y, width, height = self.rect
+    @staticmethod
+    def _overlaps(rect, area):
+        x, y, width, height = rect
         return (area.x < x + width and x < area.x + area.width and
                 area.y < y + height and y < area.y + area.height)
 
-    def changes(self, seconds, until=None):
-        """The wall-clock times (seconds since the epoch) at which the rectangle was repainted
-        during the next `seconds`; repaints less than 100 ms apart count as one."""
+    def changes(self, seconds):
+        """For each rectangle, the wall-clock times (seconds since the epoch) at which it was
+        repainted during the next `seconds`; repaints less than 100 ms apart count as one."""
         # The server's clock against the wall clock, read together here.
         wall_minus_monotonic = time.time() - time.monotonic()
         now_ms = int(time.monotonic() * 1000)
         began = time.time()
-        found = []
+        found = [[] for _ in self.rects]
         deadline = time.monotonic() + seconds
         while time.monotonic() < deadline:
             while self.x.pending_events():
                 event = self.x.next_event()
                 if event.type != self.x.extension_event.DamageNotify:
-                    continue
-                if not self._overlaps(event.area):
                     continue
                 # The 32-bit server time, unwrapped near the monotonic time of now.
                 stamp = event.timestamp + (now_ms - now_ms % WRAP)
@@ -58,15 +57,17 @@ class RepaintWatch:
                 # Repaints before the call waited in the queue.
                 if wall < began:
                     continue
-                if not found or wall - found[-1] > 0.1:
-                    found.append(wall)
+                for rect, times in zip(self.rects, found):
+                    if self._overlaps(rect, event.area) and (not times or wall - times[-1] > 0.1):
+                        times.append(wall)
             time.sleep(0.002)
             now_ms = int(time.monotonic() * 1000)
         return found
 
 
-def lag_ms(wall):
-    """How long after the turn of its second a moment came, in milliseconds; a moment just
-    before a turn counts as early (negative)."""
-    into = (wall * 1000) % 1000
+def lag_ms(wall, clock_ahead=0.0):
+    """How long after the turn of its second a moment came, in milliseconds, on a wall clock
+    `clock_ahead` seconds ahead of the machine's; a moment just before a turn counts as early
+    (negative)."""
+    into = ((wall + clock_ahead) * 1000) % 1000
     return into - 1000 if into > 500 else into
