@@ -201,6 +201,11 @@ void TestTaskbarButton::countdownAlarmAnswerAndGiveUp()
 
 void TestTaskbarButton::systemTaskbarTakesEveryCall()
 {
+    // The system's taskbar is there to be reached (under Wine: its stubs).
+    ITaskbarList3* system = nullptr;
+    QVERIFY(SUCCEEDED(CoCreateInstance(CLSID_TaskbarList, nullptr, CLSCTX_INPROC_SERVER,
+                                       IID_ITaskbarList3, reinterpret_cast<void**>(&system))));
+    system->Release();
     MainWindow w;
     ScriptedAnswers user;
     buttonCreated(w.window);
