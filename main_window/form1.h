@@ -25,11 +25,11 @@ class Form1;
 // together, on the second: the clock label shows the wall clock, the countdown
 // (logic::Countdown) counts the seconds of a clock that keeps running through stalls and
 // sleep, and tells the window when to show the time left, how much of it has passed (for
-// the taskbar button) and when zero has come. The window keeps the controls and
-// never reads the countdown back from them. The two display options live in the check
-// boxes; their twins in the 表示 menu only mirror them, and every change of a check box, by
-// the user or from code, goes through its toggled handler, so check box, menu check mark and
-// layout never drift apart.
+// the taskbar button) and when zero has come. The window keeps the controls and never reads
+// the countdown back from them. The two display options live in the check boxes; their twins
+// in the 表示 menu only mirror them, and every change of a check box, by the user or from
+// code, goes through its toggled handler, so check box, menu check mark and layout never
+// drift apart.
 class Form1 : public QMainWindow
 {
     Q_OBJECT

@@ -47,6 +47,7 @@ class TestTaskbarProgress : public QObject
 private slots:
     void idleShowsNothing();
     void stepsLooksAndPace();
+    void goneWithTheWindow();
 };
 
 void TestTaskbarProgress::idleShowsNothing()
@@ -102,6 +103,22 @@ void TestTaskbarProgress::stepsLooksAndPace()
     QCOMPARE(shown[4], (Shown{TaskbarLook::None, 0, 0}));
     QTest::qWait(1100);
     QCOMPARE(shown.size(), 5);
+}
+
+void TestTaskbarProgress::goneWithTheWindow()
+{
+    QList<Shown> shown;
+    QElapsedTimer clock;
+    clock.start();
+    {
+        QWidget window;
+        auto* progress =
+            new ui::TaskbarProgress(&window, std::make_unique<Recorder>(&shown, &clock));
+        progress->showProgress(0.5);
+        QTRY_COMPARE_WITH_TIMEOUT(shown.size(), 1, 100);
+    }
+    QCOMPARE(shown.size(), 2);
+    QCOMPARE(shown[1], (Shown{TaskbarLook::None, 0, 0}));
 }
 
 QTEST_MAIN(TestTaskbarProgress)

@@ -29,7 +29,12 @@ TaskbarProgress::TaskbarProgress(QWidget* window, std::unique_ptr<Platform> plat
     connect(&m_pending, &QTimer::timeout, this, &TaskbarProgress::send);
 }
 
-TaskbarProgress::~TaskbarProgress() = default;
+// A dock may keep showing what it last heard after the program has gone.
+TaskbarProgress::~TaskbarProgress()
+{
+    if (m_platform && m_sentLook != TaskbarLook::None)
+        m_platform->show(TaskbarLook::None, 0);
+}
 
 void TaskbarProgress::showProgress(double passed)
 {
