@@ -172,6 +172,40 @@ def print_profile(parts):
     print("largest start-up costs over the floor: " + "; ".join(largest))
 
 
+CLOCK_SECONDS = float(os.environ.get("BENCH_CLOCK_SECONDS", "30"))
+
+
+def clock_lag():
+    """How long after the turn of each second SORAVEL's clock label reaches the screen, as
+    the X server records its repaints: (median ms, maximum ms, turns seen) over
+    CLOCK_SECONDS, idle."""
+    sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "tests", "x11"))
+    from clock_watch import RepaintWatch, lag_ms
+    process, window, _ = start(SORAVEL)
+    try:
+        # The clock's corner of the client area below the menu bar (the time-left labels
+        # lie lower, the minutes box with its blinking cursor further left).
+        menu_bar = window.get_geometry().height - 161
+        watch = RepaintWatch(window.id, (250, menu_bar, 102, 17))
+        time.sleep(1.5)
+        lags = [lag_ms(when) for when in watch.changes(CLOCK_SECONDS)[0]]
+        watch.close()
+    finally:
+        end(process)
+    if not lags:
+        return None
+    return statistics.median(lags), max(lags), len(lags)
+
+
+def print_clock_lag(lag):
+    if lag is None:
+        print("clock label: no repaint seen")
+        return
+    median, largest, turns = lag
+    print(f"clock label behind the second, ms: median {median:.1f}, max {largest:.1f} "
+          f"({turns} turns in {CLOCK_SECONDS:.0f} s)")
+
+
 def main():
     samples = {path: {"start-up": [], "memory": [], "cpu": []} for path in (SORAVEL, FLOOR)}
     for _ in range(2):  # warm the caches: the first start of anything reads the disk
@@ -220,6 +254,7 @@ def main():
     spread = [statistics.quantiles(samples[path]["start-up"], n=4) for path in (SORAVEL, FLOOR)]
     print(f"start-up quartiles, ms: SORAVEL {spread[0][0]:.1f}-{spread[0][2]:.1f}, "
           f"floor {spread[1][0]:.1f}-{spread[1][2]:.1f}")
+    print_clock_lag(clock_lag())
     print_profile(profile())
     return 1 if missed else 0
 

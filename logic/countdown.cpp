@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "countdown.h"
 
+#include <algorithm>
 #include <utility>
 
 #if defined(Q_OS_WIN)
@@ -17,6 +18,7 @@ namespace {
 
 constexpr milliseconds kSecond{1000};
 constexpr milliseconds kHalfSecond{500};
+constexpr milliseconds kNearEdge{100};
 
 } // namespace
 
@@ -43,6 +45,7 @@ void Countdown::start(qint16 minutes)
     m_startedAt = m_clock();
     m_secondsFrom.reset();
     m_secondsCounted = 0;
+    m_secondsInAll = qint64(minutes) * 60;
 }
 
 TickResult Countdown::tick()
@@ -67,7 +70,22 @@ TickResult Countdown::tick()
         if (countOneSecond())
             return TickResult::ReachedZero;
     }
+    // An event this close to the edge of its second means the timer's rhythm has moved (the
+    // wall clock it keeps to was set): the seconds are counted around the new rhythm from
+    // now on, or each event would count none or two by turns. Still never from before the
+    // start.
+    const milliseconds place = (now - *m_secondsFrom) % kSecond;
+    if (place < kNearEdge || place > kSecond - kNearEdge)
+        *m_secondsFrom = std::max<milliseconds>(m_startedAt, now - kHalfSecond -
+                                                                 (m_secondsCounted - 1) * kSecond);
     return TickResult::Counted;
+}
+
+double Countdown::fractionPassed() const
+{
+    if (m_secondsInAll == 0)
+        return 0;
+    return std::min(1.0, double(m_secondsCounted) / double(m_secondsInAll));
 }
 
 bool Countdown::countOneSecond()

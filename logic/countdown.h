@@ -35,13 +35,16 @@ enum class TickResult
 
 // The abstinence countdown, without the window.
 //
-// The window calls tick() at every event of its free-running one-second timer. Each call runs
-// the one-second step (seconds down by one, rolling over into the minutes, zero at 0:00) once
-// for every whole second the clock has moved on since the last step, so the countdown keeps
-// to real time when events come late, when the process was stopped and when the machine
-// slept. The first event after start() always counts one second, however soon it comes: the
-// first second shown is shorter, as it always was with the free-running timer. A time of N
-// minutes is held as N - 1 minutes and 60 seconds, so the first step shows N - 1 and 59.
+// The window calls tick() at every event of its one-second timer, which keeps to the wall
+// clock's seconds. Each call runs the one-second step (seconds down by one, rolling over into
+// the minutes, zero at 0:00) once for every whole second the clock has moved on since the
+// last step, so the countdown keeps to real time when events come late, when the process was
+// stopped and when the machine slept. The first event after start() always counts one
+// second, however soon it comes: the first second shown is the rest of the timer's second.
+// The whole seconds after it are counted from half a second before it, so that events up to
+// half a second early or late count right; when the timer's rhythm moves for good (the wall
+// clock was set), they follow it. A time of N minutes is held as N - 1 minutes and 60
+// seconds, so the first step shows N - 1 and 59.
 class Countdown
 {
 public:
@@ -56,6 +59,9 @@ public:
     qint16 minutes() const { return minutesLeft; }
     qint16 seconds() const { return secondsLeft; }
 
+    // How much of the countdown has passed, as the labels show it: 0 at the start, 1 at zero.
+    double fractionPassed() const;
+
 private:
     bool countOneSecond();
 
@@ -64,6 +70,7 @@ private:
     // Where the whole seconds after the first one begin; set by the first event.
     std::optional<std::chrono::milliseconds> m_secondsFrom;
     qint64 m_secondsCounted = 0;
+    qint64 m_secondsInAll = 0;
 
     CountdownState countdownState = CountdownState::NeverRun;
     qint16 minutesLeft = 0;

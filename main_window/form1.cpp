@@ -7,8 +7,10 @@
 #include "ui/fitting.h"
 #include "ui/message_box.h"
 #include "ui/pictures.h"
+#include "ui/taskbar_progress.h"
 #include "ui/window_manager.h"
 
+#include <QApplication>
 #include <QLayout>
 #include <QTime>
 
@@ -31,7 +33,8 @@ Form1::Form1(logic::ElapsedClock clock, QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                               Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                               Qt::MSWindowsFixedSizeDialogHint),
-      ui(std::make_unique<Ui::Form1>()), m_countdown(clock), m_alarm(this, std::move(clock))
+      ui(std::make_unique<Ui::Form1>()), m_taskbar(new ui::TaskbarProgress(this)),
+      m_countdown(clock), m_alarm(this, std::move(clock))
 {
     ui->setupUi(this);
     QFont title = ui->Label9->font();
@@ -45,7 +48,11 @@ Form1::Form1(logic::ElapsedClock clock, QWidget* parent)
     setClientHeight(kFullClientHeight);
     ui::DigitKeyFilter::install(ui->禁煙時間分);
 
+    // The timer is armed again from its own event, after the handler.
     connect(&Timer1, &QTimer::timeout, this, &Form1::onTimer1Timeout);
+    connect(&Timer1, &QTimer::timeout, this, &Form1::armTimer1);
+    connect(this, &Form1::alarmRaised, m_taskbar, &ui::TaskbarProgress::showAttention);
+    connect(this, &Form1::alarmAnswered, this, &Form1::showTaskbarProgress);
     connect(ui->Command1, &QPushButton::clicked, this, &Form1::onCommand1Clicked);
     // Menu items that may put up a modal box run it from the event loop: whoever chose the
     // item (a screen reader's action call included) gets its answer before the box opens.
@@ -70,9 +77,9 @@ Form1::Form1(logic::ElapsedClock clock, QWidget* parent)
 
     Timer1.setObjectName(QStringLiteral("Timer1"));
     Timer1.setTimerType(Qt::PreciseTimer);
-    Timer1.setInterval(1000);
+    Timer1.setSingleShot(true);
     showClock();
-    Timer1.start();
+    armTimer1();
 }
 
 Form1::~Form1()
@@ -84,6 +91,14 @@ Form1::~Form1()
 void Form1::showClock()
 {
     ui->Label1->setText(QTime::currentTime().toString(QStringLiteral("hh:mm:ss")));
+}
+
+// For the turn of the wall clock's next second, whatever the clock was set to meanwhile. An
+// event a little early shows the same second again and comes back at the turn. The
+// countdown counts on its own clock, and keeps the whole seconds of a stall.
+void Form1::armTimer1()
+{
+    Timer1.start(1000 - QTime::currentTime().msec());
 }
 
 void Form1::onTimer1Timeout()
@@ -99,8 +114,19 @@ void Form1::onTimer1Timeout()
         showCountdownLook(false, Layout::RestoreFull);
     }
     showTimeLeft();
+    m_taskbar->showProgress(m_countdown.fractionPassed());
     if (reachedZero)
         emit alarmRaised();
+}
+
+// What the taskbar button shows once no alarm waits: the part of a running countdown that
+// has passed, or nothing.
+void Form1::showTaskbarProgress()
+{
+    if (m_countdown.state() == logic::CountdownState::Running)
+        m_taskbar->showProgress(m_countdown.fractionPassed());
+    else
+        m_taskbar->clear();
 }
 
 void Form1::showTimeLeft()
@@ -146,6 +172,7 @@ void Form1::onCommand1Clicked()
     m_countdown.start(*minutes);
     // The time left waits for the next timer event.
     showCountdownLook(true);
+    showTaskbarProgress();
 }
 
 void Form1::giveUp()
@@ -159,6 +186,7 @@ void Form1::giveUp()
         return;
 
     m_countdown.giveUp();
+    showTaskbarProgress();
     showTimeLeft();
     // Neither the layout nor Check2's value changes here; the menu route sees to those.
     showCountdownLook(false);

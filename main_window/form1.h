@@ -11,19 +11,26 @@
 
 #include <memory>
 
+namespace ui {
+class TaskbarProgress;
+}
+
 namespace Ui {
 class Form1;
 }
 
 // The main window: the abstinence countdown and everything around it.
 //
-// One free-running one-second timer drives both the clock and the countdown: the clock label
-// shows the wall clock, the countdown (logic::Countdown) counts the seconds of a clock that
-// keeps running through stalls and sleep, and tells the window when to show the time left and
-// when zero has come. The window keeps the controls and never reads the countdown back from
-// them. The two display options live in the check boxes; their twins in the 表示 menu only
-// mirror them, and every change of a check box, by the user or from code, goes through its
-// toggled handler, so check box, menu check mark and layout never drift apart.
+// One timer, `Timer1`, re-armed for the turn of each of the wall clock's seconds, drives both
+// the clock and the countdown, so that the clock and the time left change on the screen
+// together, on the second: the clock label shows the wall clock, the countdown
+// (logic::Countdown) counts the seconds of a clock that keeps running through stalls and
+// sleep, and tells the window when to show the time left, how much of it has passed (for
+// the taskbar button) and when zero has come. The window keeps the controls and never reads
+// the countdown back from them. The two display options live in the check boxes; their twins
+// in the 表示 menu only mirror them, and every change of a check box, by the user or from
+// code, goes through its toggled handler, so check box, menu check mark and layout never
+// drift apart.
 class Form1 : public QMainWindow
 {
     Q_OBJECT
@@ -60,6 +67,8 @@ private:
     };
 
     void giveUp();
+    void armTimer1();
+    void showTaskbarProgress();
     void showClock();
     void showTimeLeft();
     void showCountdownLook(bool running, Layout layout = Layout::Keep);
@@ -69,6 +78,7 @@ private:
 
     std::unique_ptr<Ui::Form1> ui;
     QTimer Timer1{this};
+    ui::TaskbarProgress* m_taskbar;
 
     logic::Countdown m_countdown;
     // The minutes of the latest countdown, for the notification's もう一度.

@@ -48,6 +48,7 @@ private slots:
     void reachesZeroOnce_data();
     void reachesZeroOnce();
     void endsOnTimeWhateverThePhase();
+    void partPassed();
     void giveUp();
     void startsAfreshAfterAnEnd();
 };
@@ -98,6 +99,10 @@ void TestCountdown::countsRealSeconds_data()
     QTest::newRow("twenty minutes asleep")
         << 30 << QList<int>{500, 1000, 1'200'000, 1000}
         << QStringList{u"29/59"_s, u"29/58"_s, u"9/58"_s, u"9/57"_s};
+    QTest::newRow("timer moved by half a second for good")
+        << 2 << QList<int>{500, 1000, 1000, 499, 1002, 997, 1003, 1000}
+        << QStringList{u"1/59"_s, u"1/58"_s, u"1/57"_s, u"1/57"_s,
+                       u"1/56"_s, u"1/55"_s, u"1/54"_s, u"1/53"_s};
     QTest::newRow("clock standing still")
         << 2 << QList<int>{500, 0, 0, 1000}
         << QStringList{u"1/59"_s, u"1/59"_s, u"1/59"_s, u"1/58"_s};
@@ -179,6 +184,25 @@ void TestCountdown::endsOnTimeWhateverThePhase()
                 (row + ": ended after " + QByteArray::number(took.count()) + " ms").constData());
         }
     }
+}
+
+// How much of the countdown has passed, as the labels show it, for the taskbar button.
+void TestCountdown::partPassed()
+{
+    Run run(2);
+    QCOMPARE(run.countdown.fractionPassed(), 0.0);
+    run.eventAfter(300ms);
+    QCOMPARE(run.countdown.fractionPassed(), 1.0 / 120);
+    run.eventAfter(10s);
+    QCOMPARE(run.shown(), u"1/49"_s);
+    QCOMPARE(run.countdown.fractionPassed(), 11.0 / 120);
+    run.eventAfter(49s);
+    QCOMPARE(run.shown(), u"1/0"_s);
+    QCOMPARE(run.countdown.fractionPassed(), 0.5);
+    QCOMPARE(run.eventAfter(70s), TickResult::ReachedZero);
+    QCOMPARE(run.countdown.fractionPassed(), 1.0);
+    run.eventAfter(1s);
+    QCOMPARE(run.countdown.fractionPassed(), 1.0);
 }
 
 void TestCountdown::giveUp()

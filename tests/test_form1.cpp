@@ -124,7 +124,7 @@ void TestForm1::startAccepts()
     QVERIFY(w.menu(u"menujikan"_s)->isEnabled());
     QVERIFY(!w.menu(u"menukinen"_s)->isEnabled());
     QVERIFY(w.menu(u"menukyousei"_s)->isEnabled());
-    // The labels wait for the next tick of the free-running timer.
+    // The labels wait for the next tick of the timer.
     QCOMPARE(w.remaining(), u"0/0"_s);
     w.tick();
     QCOMPARE(w.remaining(), firstTick);

@@ -45,8 +45,8 @@ template <typename T> QList<T*> openWindows()
     return found;
 }
 
-// The main window with its free-running timer stopped and a clock of the test's own, so that
-// each tick is the test's and so is the time between ticks.
+// The main window with its timer stopped and a clock of the test's own, so that each tick
+// is the test's and so is the time between ticks.
 struct MainWindow
 {
     MainWindow()

@@ -1,0 +1,126 @@
+# SPDX-License-Identifier: MIT
+"""The clock label turns over on the wall clock's second, as the X server sees it: each new
+second reaches the screen at most 20 ms after the second began, tick after tick, and so does
+the time left of a running countdown; again once the program has run on after being stopped
+for 1.5 s, and once the wall clock has been set. The program's wall clock comes from
+libfaketime, whose offset the test sets; its other clocks are the machine's."""
+
+import glob
+import os
+import shutil
+import signal
+import statistics
+import sys
+import tempfile
+import time
+import unittest
+
+import pyatspi
+
+from clock_watch import RepaintWatch, lag_ms
+from desktop import Program, find, press, wait_for, window_geometry
+
+PROGRAM = sys.argv.pop(1)
+LATEST_MS = 20
+SET_AHEAD = 3600.45  # an hour and a bit: the second's turn moves
+
+
+def faketime_library():
+    found = glob.glob("/usr/lib/*/faketime/libfaketimeMT.so.1")
+    if not found:
+        raise AssertionError("libfaketime is not installed")
+    return found[0]
+
+
+def label(frame, predicate):
+    return find(frame, lambda n: n.getRole() == pyatspi.ROLE_LABEL and predicate(n.name))
+
+
+def seconds_label(frame):
+    """The label of the seconds left: the one left of 秒 on the remaining-time row."""
+    word = label(frame, lambda name: name == "秒").queryComponent().getExtents(
+        pyatspi.DESKTOP_COORDS)
+    found = []
+
+    def collect(node):
+        for i in range(node.childCount):
+            child = node.getChildAtIndex(i)
+            if child.getRole() == pyatspi.ROLE_LABEL:
+                e = child.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+                if e.y == word.y and e.x < word.x:
+                    found.append((e.x, e))
+            collect(child)
+
+    collect(frame)
+    return max(found, key=lambda item: item[0])[1]
+
+
+class ClockSecondTest(unittest.TestCase):
+    def setUp(self):
+        self.work = tempfile.mkdtemp()
+        self.wall = os.path.join(self.work, "wall-clock")
+        self.set_clock("+0")
+        env = dict(os.environ, LD_PRELOAD=faketime_library(), FAKETIME_TIMESTAMP_FILE=self.wall,
+                   FAKETIME_CACHE_DURATION="1", FAKETIME_DONT_FAKE_MONOTONIC="1")
+        self.program = Program(PROGRAM, env=env)
+
+    def tearDown(self):
+        if self.program.process.poll() is None:
+            os.kill(self.program.pid, signal.SIGCONT)
+        self.program.end()
+        shutil.rmtree(self.work, ignore_errors=True)
+
+    def set_clock(self, offset):
+        with open(self.wall, "w", encoding="ascii") as file:
+            file.write(offset + "\n")
+
+    def test_clock_and_time_left_turn_over_on_the_second(self):
+        window = wait_for(self.program.visible_windows, what="a mapped window")[0]
+        frame = wait_for(lambda: self.program.top_levels("frame"), what="main window")[0]
+        clock = wait_for(lambda: label(frame, lambda name: len(name) == 8 and name[2] == ":"
+                                       and name[5] == ":"), what="the clock label")
+        clock = clock.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        seconds = seconds_label(frame)
+        left, top, _, _ = window_geometry(window)
+        watch = RepaintWatch(window, (clock.x - left, clock.y - top, clock.width, clock.height),
+                             (seconds.x - left, seconds.y - top, seconds.width, seconds.height))
+        self.addCleanup(watch.close)
+        find(frame, lambda n: n.name == "禁煙時間（分）").queryEditableText().setTextContents("2")
+        press(find(frame, lambda n: n.name == "禁煙スタート"))
+        time.sleep(1.5)  # past the first paint of each
+
+        runs = [watch.changes(8)]
+        os.kill(self.program.pid, signal.SIGSTOP)
+        time.sleep(1.5)
+        resumed = time.time()
+        os.kill(self.program.pid, signal.SIGCONT)
+        runs.append(watch.changes(6))
+        self.set_clock(f"+{SET_AHEAD}")
+        set_at = time.time()
+        runs.append(watch.changes(8))
+
+        # The second that turned while the program was stopped can only show once it runs;
+        # the program reads the new clock within a second or two.
+        def on_time(when):
+            return not (0 <= when - resumed < 0.5 or 0 <= when - set_at < 2.5)
+
+        for name, index in (("clock", 0), ("time left", 1)):
+            with self.subTest(name):
+                lags = []
+                for run, ahead in zip(runs, (0, 0, SET_AHEAD)):
+                    ticks = [when for when in run[index] if on_time(when)]
+                    # One turn a second, none missed and none twice.
+                    self.assertGreaterEqual(len(ticks), 3, run[index])
+                    gaps = [b - a for a, b in zip(ticks, ticks[1:])]
+                    self.assertTrue(all(0.9 < gap < 1.1 for gap in gaps), gaps)
+                    lags += [lag_ms(when, ahead) for when in ticks]
+                summary = (f"{name}: lag behind the second, ms: median "
+                           f"{statistics.median(lags):.1f}, max {max(lags):.1f}, min "
+                           f"{min(lags):.1f}, over {len(lags)} turns")
+                print(summary, file=sys.stderr)
+                self.assertGreaterEqual(len(lags), 17)
+                self.assertTrue(all(-2 <= lag <= LATEST_MS for lag in lags), (summary, lags))
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
