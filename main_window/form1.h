@@ -45,6 +45,7 @@ private slots:
     void onMenukyouseiTriggered();
     void onMenuendTriggered();
     void onVScroll1ValueChanged(int value);
+    void onTimeLeftKeyActivated();
 
 private:
     enum class Layout

@@ -1,0 +1,138 @@
+// SPDX-License-Identifier: MIT
+#include "screen_reader.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QEvent>
+#include <QLabel>
+#include <QTimer>
+#include <QWidget>
+
+namespace ui {
+
+namespace {
+
+constexpr char kNoticeName[] = "soravelNotice";
+// Long enough for a screen reader to ask the notice for its text while it is still there.
+constexpr int kNoticeShownMs = 3000;
+
+QAccessibleInterface* noticeAccessible(const QString&, QObject* object)
+{
+    auto* widget = qobject_cast<QWidget*>(object);
+    if (!widget || widget->objectName() != QLatin1String(kNoticeName))
+        return nullptr;
+    return new QAccessibleWidget(widget, QAccessible::Notification);
+}
+
+constexpr char kCaptionProperty[] = "soravelCaption";
+constexpr char kUnitProperty[] = "soravelUnit";
+
+QString captionText(const QWidget* label, const char* property)
+{
+    const auto* other = qobject_cast<const QLabel*>(label->property(property).value<QObject*>());
+    return other ? other->text() : QString();
+}
+
+class CaptionedValue : public QAccessibleWidget
+{
+public:
+    explicit CaptionedValue(QWidget* label) : QAccessibleWidget(label, QAccessible::StaticText) {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t != QAccessible::Name)
+            return QAccessibleWidget::text(t);
+        QStringList parts{captionText(widget(), kCaptionProperty),
+                          static_cast<const QLabel*>(widget())->text(),
+                          captionText(widget(), kUnitProperty)};
+        parts.removeAll(QString());
+        return parts.join(QLatin1Char(' '));
+    }
+};
+
+QAccessibleInterface* captionedAccessible(const QString&, QObject* object)
+{
+    auto* label = qobject_cast<QLabel*>(object);
+    if (!label || !label->property(kCaptionProperty).isValid())
+        return nullptr;
+    return new CaptionedValue(label);
+}
+
+// Qt keeps the accessible object it made first: once a screen reader is there, that can be
+// before the factory could know the widget. The next one asked for comes from the factories.
+void renewAccessible(QObject* object)
+{
+    if (QAccessible::isActive())
+        QAccessible::deleteAccessibleInterface(
+            QAccessible::uniqueId(QAccessible::queryAccessibleInterface(object)));
+}
+
+class FocusFirst : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::FocusIn) {
+            // The box holds the focus already; Qt's own focus event follows the caret's and
+            // finds the screen reader there.
+            QAccessibleEvent focus(watched, QAccessible::Focus);
+            QAccessible::updateAccessibility(&focus);
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+void tell(QWidget* window, const QString& text)
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(noticeAccessible);
+        return true;
+    }();
+    Q_UNUSED(installed);
+
+    auto* notice = window->findChild<QWidget*>(QLatin1String(kNoticeName));
+    if (!notice) {
+        notice = new QWidget(window);
+        notice->setObjectName(QLatin1String(kNoticeName));
+        notice->setAttribute(Qt::WA_TransparentForMouseEvents);
+        notice->setFocusPolicy(Qt::NoFocus);
+        notice->setGeometry(0, 0, 1, 1);
+        renewAccessible(notice);
+        auto* hideTimer = new QTimer(notice);
+        hideTimer->setSingleShot(true);
+        hideTimer->setInterval(kNoticeShownMs);
+        QObject::connect(hideTimer, &QTimer::timeout, notice, &QWidget::hide);
+    }
+    // Screen readers read a notification when it appears: each text appears anew.
+    notice->hide();
+    notice->setAccessibleName(text);
+    notice->show();
+    notice->findChild<QTimer*>()->start();
+}
+
+void nameWithCaption(QLabel* value, QLabel* caption, QLabel* unit)
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(captionedAccessible);
+        return true;
+    }();
+    Q_UNUSED(installed);
+    // Before the label's accessible object is first made: the factory reads the property.
+    value->setProperty(kCaptionProperty, QVariant::fromValue<QObject*>(caption));
+    value->setProperty(kUnitProperty, QVariant::fromValue<QObject*>(unit));
+    renewAccessible(value);
+    if (caption)
+        caption->setBuddy(value);
+}
+
+void presentFocusBeforeCaret(QWidget* box)
+{
+    box->installEventFilter(new FocusFirst(box));
+}
+
+} // namespace ui

@@ -1,0 +1,27 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+class QLabel;
+class QString;
+class QWidget;
+
+// What a screen reader needs beyond the roles and names Qt gives every control.
+namespace ui {
+
+// Has a screen reader say `text` at once, wherever the focus is and without moving it: the
+// window shows a notice that reaches screen readers as a notification, which they read out
+// when it appears, and that draws nothing on the screen. Nothing is said while the window
+// is hidden.
+void tell(QWidget* window, const QString& text);
+
+// Makes a text box reach screen readers as focused before it reports its caret: Qt tells of
+// the caret first, and a screen reader that follows the caret then takes the focus as
+// already presented and says nothing of an empty box.
+void presentFocusBeforeCaret(QWidget* box);
+
+// Makes a label that shows a value reach screen readers under the caption that says what the
+// value is, and with its unit: "現在の時刻 15:11:13", "59 秒". Either may be left out. The
+// caption labels the value (its buddy), and the name follows the value as it changes.
+void nameWithCaption(QLabel* value, QLabel* caption, QLabel* unit = nullptr);
+
+} // namespace ui
