@@ -30,7 +30,7 @@ Form3::Form3(logic::CostCalculator& calculator, QWidget* parent)
     for (QLineEdit* box : {ui->Text1, ui->Text7, ui->Text8})
         ui::DigitKeyFilter::install(box);
     for (QLineEdit* box : {ui->Text1, ui->Text2, ui->Text7, ui->Text8, ui->Text9})
-        ui::presentFocusBeforeCaret(box);
+        ui::presentEmptyBoxOnFocus(box);
     for (QButtonGroup* group : {ui->priceGroup, ui->periodGroup})
         ui::selectWithArrowKeys(group);
     // The captions of the results, which share their frames. The input boxes keep their own

@@ -3,8 +3,10 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTimer>
 #include <QWidget>
 
@@ -67,7 +69,11 @@ void renewAccessible(QObject* object)
             QAccessible::uniqueId(QAccessible::queryAccessibleInterface(object)));
 }
 
-class FocusFirst : public QObject
+// Tab into a box selects all its text, and Qt reports that selection and the caret of the
+// box before the focus itself. A screen reader that follows the caret then takes the box as
+// presented already: for an empty box, whose selection is empty, it says nothing at all.
+// An empty box is given the focus without the selection, which has nothing to select.
+class EmptyBoxFocus : public QObject
 {
 public:
     using QObject::QObject;
@@ -75,13 +81,17 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::FocusIn) {
-            // The box holds the focus already; Qt's own focus event follows the caret's and
-            // finds the screen reader there.
-            QAccessibleEvent focus(watched, QAccessible::Focus);
-            QAccessible::updateAccessibility(&focus);
-        }
-        return false;
+        if (event->type() != QEvent::FocusIn)
+            return false;
+        auto* box = static_cast<QLineEdit*>(watched);
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (!box->text().isEmpty() || !box->inputMask().isEmpty() ||
+            (reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason &&
+             reason != Qt::ShortcutFocusReason))
+            return false;
+        QFocusEvent plain(QEvent::FocusIn, Qt::OtherFocusReason);
+        QCoreApplication::sendEvent(box, &plain);
+        return true;
     }
 };
 
@@ -130,9 +140,9 @@ void nameWithCaption(QLabel* value, QLabel* caption, QLabel* unit)
         caption->setBuddy(value);
 }
 
-void presentFocusBeforeCaret(QWidget* box)
+void presentEmptyBoxOnFocus(QLineEdit* box)
 {
-    box->installEventFilter(new FocusFirst(box));
+    box->installEventFilter(new EmptyBoxFocus(box));
 }
 
 } // namespace ui

@@ -2,6 +2,7 @@
 #pragma once
 
 class QLabel;
+class QLineEdit;
 class QString;
 class QWidget;
 
@@ -14,10 +15,9 @@ namespace ui {
 // is hidden.
 void tell(QWidget* window, const QString& text);
 
-// Makes a text box reach screen readers as focused before it reports its caret: Qt tells of
-// the caret first, and a screen reader that follows the caret then takes the focus as
-// already presented and says nothing of an empty box.
-void presentFocusBeforeCaret(QWidget* box);
+// Has screen readers present an empty text box each time Tab brings the focus to it, the
+// first time as well.
+void presentEmptyBoxOnFocus(QLineEdit* box);
 
 // Makes a label that shows a value reach screen readers under the caption that says what the
 // value is, and with its unit: "現在の時刻 15:11:13", "59 秒". Either may be left out. The
