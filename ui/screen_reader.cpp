@@ -60,13 +60,13 @@ QAccessibleInterface* captionedAccessible(const QString&, QObject* object)
     return new CaptionedValue(label);
 }
 
-// Qt keeps the accessible object it made first: once a screen reader is there, that can be
-// before the factory could know the widget. The next one asked for comes from the factories.
+// Qt keeps the accessible object it made first, and makes one for every change a widget
+// reports, from its construction on: before the factory could know the widget. The next one
+// asked for comes from the factories.
 void renewAccessible(QObject* object)
 {
-    if (QAccessible::isActive())
-        QAccessible::deleteAccessibleInterface(
-            QAccessible::uniqueId(QAccessible::queryAccessibleInterface(object)));
+    if (QAccessibleInterface* made = QAccessible::queryAccessibleInterface(object))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
 }
 
 // Tab into a box selects all its text, and Qt reports that selection and the caret of the
