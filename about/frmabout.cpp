@@ -21,9 +21,9 @@ frmAbout::frmAbout(QWidget* parent)
     // The labels take no focus, and a screen reader reads out only those of a dialog's labels
     // that look like sentences to it, in words between spaces. What the focused button
     // describes is read out as the dialog opens, and again whenever the button has the focus.
-    ui->cmdOK->setAccessibleDescription(QStringList{ui->lblTitle->text(), ui->lblDescription->text(),
-                                         ui->lblDisclaimer->text()}
-                                 .join(u'\n'));
+    ui->cmdOK->setAccessibleDescription(
+        QStringList{ui->lblTitle->text(), ui->lblDescription->text(), ui->lblDisclaimer->text()}
+            .join(u'\n'));
     connect(ui->cmdOK, &QPushButton::clicked, this, &frmAbout::onCmdOKClicked);
 }
 

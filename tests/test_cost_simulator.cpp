@@ -79,10 +79,18 @@ void TestCostSimulator::tabOrder()
         visited << QApplication::focusWidget()->objectName();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     }
-    // Each option group is one stop, entered at its first button in the tab order.
+    // Each option group is one stop, entered at its top button while none is selected.
     QCOMPARE(visited,
-             (QStringList{u"Text8"_s, u"Text7"_s, u"Command1"_s, u"Text1"_s, u"Option8"_s,
+             (QStringList{u"Text8"_s, u"Text7"_s, u"Command1"_s, u"Text1"_s, u"Option1"_s,
                           u"Option9"_s, u"Text9"_s, u"Command2"_s, u"Text2"_s, u"Text8"_s}));
+    // And at its selected one once there is one; the arrow keys move the selection.
+    w->findChild<QRadioButton*>(u"Option3"_s)->click();
+    w->findChild<QLineEdit*>(u"Text1"_s)->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget()->objectName(), u"Option3"_s);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QCOMPARE(QApplication::focusWidget()->objectName(), u"Option4"_s);
+    QVERIFY(w->findChild<QRadioButton*>(u"Option4"_s)->isChecked());
 }
 
 void TestCostSimulator::keyFilterPerBox_data()

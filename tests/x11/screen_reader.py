@@ -89,7 +89,7 @@ class ScreenReader:
             except subprocess.TimeoutExpired:
                 process.kill()
                 process.wait(timeout=5)
-        if not os.environ.get("KEEP_ORCA"): shutil.rmtree(self.folder, ignore_errors=True)
+        shutil.rmtree(self.folder, ignore_errors=True)
 
     def _start(self, command):
         self.processes.append(subprocess.Popen(command, stdout=subprocess.DEVNULL,
