@@ -158,9 +158,12 @@ void TestCostSimulator::calculatesIntoResultBoxes()
     box(w, u"Text2"_s)->setText(u"2"_s);
     control<QPushButton>(*w, u"Command2"_s)->click();
     QCOMPARE(box(w, u"Text4"_s)->text(), u"750"_s);
+    // The result boxes take no focus: a screen reader is told each result as it is written.
+    QCOMPARE(toldNow(*w), u"期間金額 750 円"_s);
     box(w, u"Text1"_s)->setText(u"500"_s);
     control<QPushButton>(*w, u"Command1"_s)->click();
     QCOMPARE(box(w, u"Text3"_s)->text(), u"1"_s);
+    QCOMPARE(toldNow(*w), u"1日の喫煙本数 1 本"_s);
     QVERIFY(user.shown.isEmpty());
 }
 
