@@ -29,12 +29,14 @@ protected:
     {
         const QEvent::Type type = event->type();
         if (type != QEvent::KeyPress && type != QEvent::KeyRelease &&
-            type != QEvent::ShortcutOverride && type != QEvent::MouseButtonPress)
+            type != QEvent::ShortcutOverride && type != QEvent::MouseButtonPress &&
+            type != QEvent::WindowDeactivate)
             return false;
         auto* widget = qobject_cast<QWidget*>(watched);
         if (!widget || widget->window() != m_bar->window())
             return false;
-        if (type == QEvent::MouseButtonPress) {
+        // A click, or Alt+Tab to another window, and the Alt was not alone.
+        if (type == QEvent::MouseButtonPress || type == QEvent::WindowDeactivate) {
             m_altAlone = false;
             return false;
         }

@@ -7,9 +7,11 @@ to start beside another Orca of the same user and ends it when asked to replace 
 sessions on the machine may be running one. Everything started here is ended by its process
 id. Call inside a session of with-x-session.sh, whose home folder is private."""
 
+import ctypes
 import os
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -29,6 +31,12 @@ AudioOutputMethod "alsa"
 DefaultLanguage "ja"
 LogLevel 1
 """
+
+
+def _end_with_parent():
+    """Ends the child when the test's process ends, even if nothing was cleaned up."""
+    PR_SET_PDEATHSIG = 1
+    ctypes.CDLL(None, use_errno=True).prctl(PR_SET_PDEATHSIG, signal.SIGTERM)
 
 
 def _private_orca(folder):
@@ -93,7 +101,8 @@ class ScreenReader:
 
     def _start(self, command):
         self.processes.append(subprocess.Popen(command, stdout=subprocess.DEVNULL,
-                                               stderr=subprocess.DEVNULL))
+                                               stderr=subprocess.DEVNULL,
+                                               preexec_fn=_end_with_parent))
 
     def _log(self):
         try:
