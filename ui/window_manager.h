@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // ui/: the thin layer over Qt Widgets and the window manager that every window shares:
-// message boxes, the digit-only key filter, pictures, Japanese fonts and texts, stacking,
-// activation, placement, taskbar presence, how a window reaches screen readers, the beep and
-// the notification. Uses Qt and the platform, never a window class nor logic/.
+// message boxes, the digit-only key filter, the keys of menus and option groups, pictures,
+// Japanese fonts and texts, stacking, activation, placement, taskbar presence, how a window
+// reaches screen readers and what they are told, the beep and the notification. Uses Qt and
+// the platform, never a window class nor logic/.
 #pragma once
 
 class QWidget;
