@@ -29,9 +29,15 @@ QAccessibleInterface* noticeAccessible(const QString&, QObject* object)
 constexpr char kCaptionProperty[] = "soravelCaption";
 constexpr char kUnitProperty[] = "soravelUnit";
 
+// The caption and the unit are found by name beside the value, so that neither is held
+// past its life.
 QString captionText(const QWidget* label, const char* property)
 {
-    const auto* other = qobject_cast<const QLabel*>(label->property(property).value<QObject*>());
+    const QString name = label->property(property).toString();
+    const QLabel* other =
+        name.isEmpty() || !label->parentWidget()
+            ? nullptr
+            : label->parentWidget()->findChild<QLabel*>(name, Qt::FindDirectChildrenOnly);
     return other ? other->text() : QString();
 }
 
@@ -132,9 +138,8 @@ void nameWithCaption(QLabel* value, QLabel* caption, QLabel* unit)
         return true;
     }();
     Q_UNUSED(installed);
-    // Before the label's accessible object is first made: the factory reads the property.
-    value->setProperty(kCaptionProperty, QVariant::fromValue<QObject*>(caption));
-    value->setProperty(kUnitProperty, QVariant::fromValue<QObject*>(unit));
+    value->setProperty(kCaptionProperty, caption ? caption->objectName() : QString());
+    value->setProperty(kUnitProperty, unit ? unit->objectName() : QString());
     renewAccessible(value);
     if (caption)
         caption->setBuddy(value);

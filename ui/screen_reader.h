@@ -20,8 +20,9 @@ void tell(QWidget* window, const QString& text);
 void presentEmptyBoxOnFocus(QLineEdit* box);
 
 // Makes a label that shows a value reach screen readers under the caption that says what the
-// value is, and with its unit: "現在の時刻 15:11:13", "59 秒". Either may be left out. The
-// caption labels the value (its buddy), and the name follows the value as it changes.
+// value is, and with its unit: "現在の時刻 15:11:13", "59 秒". Either may be left out; both
+// lie beside the value, in the same container, under names of their own. The caption labels
+// the value (its buddy), and the name follows the value as it changes.
 void nameWithCaption(QLabel* value, QLabel* caption, QLabel* unit = nullptr);
 
 } // namespace ui
