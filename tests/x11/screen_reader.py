@@ -58,7 +58,7 @@ def _private_orca(folder):
 
 
 class ScreenReader:
-    """Orca with speech, started for one test and ended with it."""
+    """Orca with speech, started for the tests that need it and ended after them."""
 
     def __init__(self):
         self.folder = tempfile.mkdtemp(prefix="orca-")
@@ -73,7 +73,7 @@ class ScreenReader:
                   encoding="utf-8") as conf:
             conf.write(SPEECHD_CONF)
         with open(os.path.join(home, ".asoundrc"), "w", encoding="utf-8") as alsa:
-            alsa.write("pcm.!default { type null }\nctl.!default { type hw card 0 }\n")
+            alsa.write("pcm.!default { type null }\n")
         self._start(["speech-dispatcher", "-s", "-t", "0"])
         socket = os.path.join(os.environ["XDG_RUNTIME_DIR"], "speech-dispatcher",
                               "speechd.sock")
