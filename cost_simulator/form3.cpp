@@ -82,8 +82,11 @@ void Form3::present(const logic::CalculationOutcome& outcome, QLineEdit* resultB
     if (!outcome.result)
         return;
     resultBox->setText(*outcome.result);
-    // The result box takes no focus: the screen reader is told what was written.
-    ui::tell(this, caption + u' ' + outcome.result->trimmed() + u' ' + unit);
+    // The result box takes no focus: the screen reader is told what was written, which is
+    // nothing for a zero.
+    QStringList spoken{caption, outcome.result->trimmed(), unit};
+    spoken.removeAll(QString());
+    ui::tell(this, spoken.join(u' '));
 }
 
 void Form3::onCommand2Clicked()
