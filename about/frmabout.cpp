@@ -18,6 +18,12 @@ frmAbout::frmAbout(QWidget* parent)
     const QPoint screenCorner = screen() ? screen()->geometry().topLeft() : QPoint();
     setGeometry(QRect(screenCorner + QPoint(156, 129), size()));
     setFixedSize(size());
+    // The labels take no focus, and a screen reader reads out only those of a dialog's labels
+    // that look like sentences to it, in words between spaces. What the focused button
+    // describes is read out as the dialog opens, and again whenever the button has the focus.
+    ui->cmdOK->setAccessibleDescription(
+        QStringList{ui->lblTitle->text(), ui->lblDescription->text(), ui->lblDisclaimer->text()}
+            .join(u'\n'));
     connect(ui->cmdOK, &QPushButton::clicked, this, &frmAbout::onCmdOKClicked);
 }
 

@@ -5,7 +5,9 @@
 #include "logic/cost_calculator.h"
 #include "ui/digit_key_filter.h"
 #include "ui/fitting.h"
+#include "ui/keyboard.h"
 #include "ui/message_box.h"
+#include "ui/screen_reader.h"
 #include "ui/window_manager.h"
 
 using namespace Qt::StringLiterals;
@@ -27,6 +29,14 @@ Form3::Form3(logic::CostCalculator& calculator, QWidget* parent)
         ui::keepWholeTextVisible(result);
     for (QLineEdit* box : {ui->Text1, ui->Text7, ui->Text8})
         ui::DigitKeyFilter::install(box);
+    for (QLineEdit* box : {ui->Text1, ui->Text2, ui->Text7, ui->Text8, ui->Text9})
+        ui::presentEmptyBoxOnFocus(box);
+    for (QButtonGroup* group : {ui->priceGroup, ui->periodGroup})
+        ui::selectWithArrowKeys(group);
+    // The captions of the results, which share their frames. The input boxes keep their own
+    // names, which carry the units: a screen reader would call a labelled box by its label.
+    ui->Label5->setBuddy(ui->Text4);
+    ui->Label8->setBuddy(ui->Text3);
     connect(ui->Command2, &QPushButton::clicked, this, &Form3::onCommand2Clicked);
     connect(ui->Command1, &QPushButton::clicked, this, &Form3::onCommand1Clicked);
     ui->Text8->setFocus();
@@ -64,20 +74,29 @@ logic::CostChoices Form3::choices() const
     return chosen;
 }
 
-void Form3::present(const logic::CalculationOutcome& outcome, QLineEdit* resultBox)
+void Form3::present(const logic::CalculationOutcome& outcome, QLineEdit* resultBox,
+                    const QString& caption, const QString& unit)
 {
     for (const QString& message : outcome.messages)
         ui::messageBox(this, message, u"確認"_s);
-    if (outcome.result)
-        resultBox->setText(*outcome.result);
+    if (!outcome.result)
+        return;
+    resultBox->setText(*outcome.result);
+    // The result box takes no focus: the screen reader is told what was written, which is
+    // nothing for a zero.
+    QStringList spoken{caption, outcome.result->trimmed(), unit};
+    spoken.removeAll(QString());
+    ui::tell(this, spoken.join(u' '));
 }
 
 void Form3::onCommand2Clicked()
 {
-    present(m_calculator.periodCost(choices(), ui->Text2->text()), ui->Text4);
+    present(m_calculator.periodCost(choices(), ui->Text2->text()), ui->Text4, ui->Label5->text(),
+            ui->Label9->text());
 }
 
 void Form3::onCommand1Clicked()
 {
-    present(m_calculator.reverseCalculation(choices(), ui->Text1->text()), ui->Text3);
+    present(m_calculator.reverseCalculation(choices(), ui->Text1->text()), ui->Text3,
+            ui->Label8->text(), ui->Label7->text());
 }

@@ -32,7 +32,8 @@ private slots:
 
 private:
     logic::CostChoices choices() const;
-    void present(const logic::CalculationOutcome& outcome, QLineEdit* resultBox);
+    void present(const logic::CalculationOutcome& outcome, QLineEdit* resultBox,
+                 const QString& caption, const QString& unit);
 
     std::unique_ptr<Ui::Form3> ui;
     logic::CostCalculator& m_calculator;

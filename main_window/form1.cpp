@@ -5,13 +5,16 @@
 #include "logic/minutes_text.h"
 #include "ui/digit_key_filter.h"
 #include "ui/fitting.h"
+#include "ui/keyboard.h"
 #include "ui/message_box.h"
 #include "ui/pictures.h"
+#include "ui/screen_reader.h"
 #include "ui/taskbar_progress.h"
 #include "ui/window_manager.h"
 
 #include <QApplication>
 #include <QLayout>
+#include <QShortcut>
 #include <QTime>
 
 #include <algorithm>
@@ -47,6 +50,11 @@ Form1::Form1(logic::ElapsedClock clock, QWidget* parent)
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     setClientHeight(kFullClientHeight);
     ui::DigitKeyFilter::install(ui->禁煙時間分);
+    ui::presentEmptyBoxOnFocus(ui->禁煙時間分);
+    ui::nameWithCaption(ui->Label1, ui->Label7);
+    ui::nameWithCaption(ui->Label3, ui->Label8, ui->Label4);
+    ui::nameWithCaption(ui->Label5, nullptr, ui->Label6);
+    ui::openMenusFromKeyboard(ui->menubar);
 
     // The timer is armed again from its own event, after the handler.
     connect(&Timer1, &QTimer::timeout, this, &Form1::onTimer1Timeout);
@@ -74,6 +82,9 @@ Form1::Form1(logic::ElapsedClock clock, QWidget* parent)
     connect(ui->VScroll1, &QScrollBar::valueChanged, this, &Form1::onVScroll1ValueChanged);
     connect(&m_alarm, &ui::TimeUpAlarm::againRequested, this, &Form1::onNotificationAgainChosen);
     connect(&m_alarm, &ui::TimeUpAlarm::answered, this, &Form1::alarmAnswered);
+    // The one key that has a screen reader say the time left, in the strip as well.
+    auto* timeLeftKey = new QShortcut(QKeySequence(Qt::Key_F5), this);
+    connect(timeLeftKey, &QShortcut::activated, this, &Form1::onTimeLeftKeyActivated);
 
     Timer1.setObjectName(QStringLiteral("Timer1"));
     Timer1.setTimerType(Qt::PreciseTimer);
@@ -173,6 +184,15 @@ void Form1::onCommand1Clicked()
     // The time left waits for the next timer event.
     showCountdownLook(true);
     showTaskbarProgress();
+    // Said last: the focus has moved on from the disabled button, and is said too.
+    ui::tell(this, QStringLiteral("%1 分の禁煙を始めました").arg(*minutes));
+}
+
+void Form1::onTimeLeftKeyActivated()
+{
+    // Right after a start the countdown holds N - 1 minutes and 60 seconds: N minutes.
+    const int left = m_countdown.minutes() * 60 + m_countdown.seconds();
+    ui::tell(this, QStringLiteral("残り時間 %1 分 %2 秒").arg(left / 60).arg(left % 60));
 }
 
 void Form1::giveUp()

@@ -58,6 +58,7 @@ private slots:
     void onMenuendTriggered();
     void onVScroll1ValueChanged(int value);
     void onNotificationAgainChosen();
+    void onTimeLeftKeyActivated();
 
 private:
     enum class Layout

@@ -79,10 +79,18 @@ void TestCostSimulator::tabOrder()
         visited << QApplication::focusWidget()->objectName();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     }
-    // Each option group is one stop, entered at its first button in the tab order.
+    // Each option group is one stop, entered at its top button while none is selected.
     QCOMPARE(visited,
-             (QStringList{u"Text8"_s, u"Text7"_s, u"Command1"_s, u"Text1"_s, u"Option8"_s,
+             (QStringList{u"Text8"_s, u"Text7"_s, u"Command1"_s, u"Text1"_s, u"Option1"_s,
                           u"Option9"_s, u"Text9"_s, u"Command2"_s, u"Text2"_s, u"Text8"_s}));
+    // And at its selected one once there is one; the arrow keys move the selection.
+    w->findChild<QRadioButton*>(u"Option3"_s)->click();
+    w->findChild<QLineEdit*>(u"Text1"_s)->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget()->objectName(), u"Option3"_s);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QCOMPARE(QApplication::focusWidget()->objectName(), u"Option4"_s);
+    QVERIFY(w->findChild<QRadioButton*>(u"Option4"_s)->isChecked());
 }
 
 void TestCostSimulator::keyFilterPerBox_data()
@@ -150,9 +158,12 @@ void TestCostSimulator::calculatesIntoResultBoxes()
     box(w, u"Text2"_s)->setText(u"2"_s);
     control<QPushButton>(*w, u"Command2"_s)->click();
     QCOMPARE(box(w, u"Text4"_s)->text(), u"750"_s);
+    // The result boxes take no focus: a screen reader is told each result as it is written.
+    QCOMPARE(toldNow(*w), u"期間金額 750 円"_s);
     box(w, u"Text1"_s)->setText(u"500"_s);
     control<QPushButton>(*w, u"Command1"_s)->click();
     QCOMPARE(box(w, u"Text3"_s)->text(), u"1"_s);
+    QCOMPARE(toldNow(*w), u"1日の喫煙本数 1 本"_s);
     QVERIFY(user.shown.isEmpty());
 }
 

@@ -4,9 +4,11 @@
 #include "ui/japanese_ui.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -40,6 +42,9 @@ private slots:
     void clockShowsTimeOfDay();
     void alarmAtZeroUntilAnswered_data();
     void alarmAtZeroUntilAnswered();
+    void screenReaderIsTold();
+    void menusOpenFromTheKeyboard_data();
+    void menusOpenFromTheKeyboard();
 };
 
 void TestForm1::initTestCase()
@@ -443,6 +448,64 @@ void TestForm1::alarmAtZeroUntilAnswered()
     QTest::mouseClick(label, Qt::LeftButton);
     QCOMPARE(answered.count(), 1);
     QCOMPARE(raised.count(), 1);
+}
+
+void TestForm1::screenReaderIsTold()
+{
+    MainWindow w;
+    QVERIFY(QTest::qWaitForWindowActive(&w.window));
+    QCOMPARE(toldNow(w.window), QString());
+    w.start(u"30"_s);
+    QCOMPARE(toldNow(w.window), u"30 分の禁煙を始めました"_s);
+    // F5, wherever the focus is: before the first tick the time left is the whole time.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
+    QCOMPARE(toldNow(w.window), u"残り時間 30 分 0 秒"_s);
+    w.tick(61);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
+    QCOMPARE(toldNow(w.window), u"残り時間 28 分 59 秒"_s);
+    // The time-only strip answers the same key.
+    w.check(u"Check2"_s)->setChecked(true);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
+    QCOMPARE(toldNow(w.window), u"残り時間 28 分 59 秒"_s);
+}
+
+void TestForm1::menusOpenFromTheKeyboard_data()
+{
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<bool>("opens");
+    // A key code alone is pressed and released; Alt around another key holds it down.
+    QTest::newRow("F10") << QList<int>{Qt::Key_F10} << true;
+    QTest::newRow("Alt alone") << QList<int>{Qt::Key_Alt} << true;
+    QTest::newRow("Alt with a letter") << QList<int>{Qt::Key_Alt, Qt::Key_F} << false;
+    QTest::newRow("Shift+F10") << QList<int>{Qt::Key_Shift, Qt::Key_F10} << false;
+}
+
+void TestForm1::menusOpenFromTheKeyboard()
+{
+    QFETCH(QList<int>, keys);
+    QFETCH(bool, opens);
+    MainWindow w;
+    QVERIFY(QTest::qWaitForWindowActive(&w.window));
+    auto* menu = w.window.findChild<QMenu*>(u"menufile"_s);
+    for (int pass = 0; pass < 3; ++pass) {
+        QWidget* focus = QApplication::focusWidget();
+        if (keys.size() == 1) {
+            QTest::keyClick(focus, Qt::Key(keys[0]));
+        } else {
+            const Qt::KeyboardModifier held =
+                keys[0] == Qt::Key_Alt ? Qt::AltModifier : Qt::ShiftModifier;
+            QTest::keyPress(focus, Qt::Key(keys[0]));
+            QTest::keyClick(focus, Qt::Key(keys[1]), held);
+            QTest::keyRelease(focus, Qt::Key(keys[0]), held);
+        }
+        QCOMPARE(menu->isVisible(), opens);
+        if (!opens)
+            continue;
+        // Every time, on the first item that can be chosen.
+        QCOMPARE(menu->activeAction(), w.menu(u"menukinen"_s));
+        menu->close();
+        QTRY_VERIFY(!menu->isVisible());
+    }
 }
 
 QTEST_MAIN(TestForm1)

@@ -11,7 +11,8 @@ build=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools libgl-de
 test=(passwd util-linux xvfb openbox xdotool x11-utils wmctrl dbus-x11 dbus-daemon dbus-bin at-spi2-core python3-pyatspi python3-xlib faketime
       dunst desktop-file-utils appstream dpkg-dev file devscripts lintian
       pulseaudio pulseaudio-utils libcanberra0 libcanberra-pulse sound-theme-freedesktop
-      clang libclang-rt-14-dev clang-format clang-tidy git)
+      clang libclang-rt-14-dev clang-format clang-tidy git
+      orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng)
 
 bench=(python3-xlib linux-perf)
 

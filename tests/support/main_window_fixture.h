@@ -3,6 +3,7 @@
 
 #include "main_window/form1.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -27,6 +28,18 @@ inline void typeCharacters(QWidget* box, const QString& typed)
 {
     for (QChar c : typed)
         QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+// What the window last had a screen reader say, or nothing while its notice is hidden.
+inline QString toldNow(QWidget& window)
+{
+    auto* notice = window.findChild<QWidget*>(QStringLiteral("soravelNotice"));
+    if (!notice || !notice->isVisible())
+        return {};
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(notice);
+    if (!accessible || accessible->role() != QAccessible::Notification)
+        return QStringLiteral("(no notification)");
+    return accessible->text(QAccessible::Name);
 }
 
 // Runs the deletions that closed windows (WA_DeleteOnClose) have queued.

@@ -7,6 +7,7 @@ libfaketime, whose offset the test sets; its other clocks are the machine's."""
 
 import glob
 import os
+import re
 import shutil
 import signal
 import statistics
@@ -77,8 +78,8 @@ class ClockSecondTest(unittest.TestCase):
     def test_clock_and_time_left_turn_over_on_the_second(self):
         window = wait_for(self.program.visible_windows, what="a mapped window")[0]
         frame = wait_for(lambda: self.program.top_levels("frame"), what="main window")[0]
-        clock = wait_for(lambda: label(frame, lambda name: len(name) == 8 and name[2] == ":"
-                                       and name[5] == ":"), what="the clock label")
+        clock = wait_for(lambda: label(frame, lambda name: re.search(r"\d\d:\d\d:\d\d$", name)),
+                         what="the clock label")
         clock = clock.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
         seconds = seconds_label(frame)
         left, top, _, _ = window_geometry(window)

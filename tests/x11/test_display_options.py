@@ -84,7 +84,8 @@ class DisplayOptionsTest(unittest.TestCase):
         def top_row(node):
             return node.getRole() == pyatspi.ROLE_LABEL and (
                 node.name in ("残り時間", "分", "秒", "現在の時刻")
-                or re.fullmatch(r"\d+|\d\d:\d\d:\d\d", node.name or ""))
+                or re.fullmatch(r"残り時間 \d+ 分|\d+ 秒|現在の時刻 \d\d:\d\d:\d\d",
+                                node.name or ""))
         labels = []
 
         def collect(node):
@@ -93,8 +94,8 @@ class DisplayOptionsTest(unittest.TestCase):
             for i in range(node.childCount):
                 collect(node.getChildAtIndex(i))
         collect(self.frame)
-        self.assertEqual(sorted(n.name for n in labels if not n.name[0].isdigit()),
-                         sorted(["残り時間", "分", "秒", "現在の時刻"]))
+        captions = ["残り時間", "分", "秒", "現在の時刻"]
+        self.assertEqual(sorted(n.name for n in labels if n.name in captions), sorted(captions))
         self.assertEqual(len(labels), 7)
         for label in labels:
             x, y, w, h = extents(label)

@@ -6,6 +6,7 @@ answers does not keep the program from ending."""
 
 import glob
 import os
+import re
 import shutil
 import signal
 import socket
@@ -51,13 +52,17 @@ def remaining(frame):
     collect(frame)
     names = [name for _, name in sorted(labels)]
     assert names[0] == "残り時間" and names[2] == "分" and names[4] == "秒", names
-    return int(names[1]), int(names[3])
+    # The values are named with their caption and unit: "残り時間 9 分", "59 秒".
+    minutes = re.fullmatch(r"残り時間 (\d+) 分", names[1])
+    seconds = re.fullmatch(r"(\d+) 秒", names[3])
+    assert minutes and seconds, names
+    return int(minutes.group(1)), int(seconds.group(1))
 
 
 def clock_label(frame):
-    found = find(frame, lambda n: n.getRole() == pyatspi.ROLE_LABEL and len(n.name) == 8
-                 and n.name[2] == ":" and n.name[5] == ":")
-    return found.name
+    found = find(frame, lambda n: n.getRole() == pyatspi.ROLE_LABEL
+                 and re.fullmatch(r"現在の時刻 \d\d:\d\d:\d\d", n.name or ""))
+    return found.name.split()[-1]
 
 
 def seconds_of_day(text):

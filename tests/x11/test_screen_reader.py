@@ -1,0 +1,183 @@
+# SPDX-License-Identifier: MIT
+"""The program as a blind user meets it: driven by the keyboard alone, with the Orca screen
+reader, whose record of what it spoke is checked step by step; and what a screen reader reads
+from the accessibility layer without any key pressed."""
+
+import re
+import sys
+import time
+import unittest
+
+import pyatspi
+
+from desktop import Program, find, menu_item, press, run, wait_for
+from screen_reader import ScreenReader
+
+PROGRAM = sys.argv.pop(1)
+
+# Each step: the keys pressed (text to type is given as "type:..."), then words that what Orca
+# says must contain, as a regular expression.
+MAIN_WINDOW = [
+    ("type:10", r"^1$"),
+    ("Tab", r"禁煙スタート push button"),
+    # The button disables itself and the focus moves on: the start is said all the same.
+    ("space", r"10 分の禁煙を始めました"),
+    ("F5", r"残り時間 (10 分 0|9 分 5\d) 秒"),
+    # Alone, Alt and F10 open the first menu on its first item that can be chosen.
+    ("alt", r"^強制解除"),
+    ("Escape Escape", r"常に手前に表示 check box"),
+    ("alt", r"^強制解除"),
+    ("Escape Escape", r"常に手前に表示 check box"),
+    ("F10", r"^強制解除"),
+    ("Right", r"^常に手前に表示"),
+    ("Down", r"^時間のみ表示"),
+    # The strip: the key is the same.
+    ("Return", r"check box"),
+    ("F5", r"残り時間 9 分 \d+ 秒"),
+]
+
+COST_WINDOW = [
+    ("Tab", r"その他の値段（円） text"),
+    ("Tab", r"逆計算 push button"),
+    ("Tab", r"目標金額（円） text"),
+    # The price group is one stop, entered on its top option while none is selected.
+    ("Tab", r"^250円/20本"),
+    ("Down", r"^270円/20本"),
+    ("Down", r"^280円/20本"),
+    ("Up", r"^270円/20本"),
+    ("Tab", r"^1ヶ月\(30日\)"),
+    ("Down", r"^3ヶ月\(90日\)"),
+    ("Tab", r"その他の期間（日） text"),
+    ("Tab", r"期間金額の計算 push button"),
+    ("Tab", r"1日の喫煙本数 text"),
+    ("type:20 shift+Tab", r"期間金額の計算 push button"),
+    # 13.5 yen a cigarette, 20 a day for 90 days.
+    ("space", r"期間金額 24,300 円"),
+    # Back to the selected options, then to the target amount.
+    ("shift+Tab shift+Tab", r"^3ヶ月\(90日\)"),
+    ("shift+Tab", r"^270円/20本"),
+    ("shift+Tab", r"目標金額（円） text"),
+    ("type:12150 shift+Tab", r"逆計算 push button"),
+    ("space", r"1日の喫煙本数 10 本"),
+]
+
+
+class SpeechTest(unittest.TestCase):
+    """Orca runs once for all of these; each test starts the program anew."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.reader = ScreenReader().__enter__()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.reader.__exit__(None, None, None)
+
+    def setUp(self):
+        self.program = Program(PROGRAM)
+        self.frame = wait_for(lambda: self.program.top_levels("frame"), what="main window")[0]
+        wait_for(self.program.visible_windows, what="the mapped main window")
+        self.reader.wait_for_speech("禁煙時間（分） text", timeout=15)
+
+    def tearDown(self):
+        self.program.end()
+
+    def said(self, pattern, timeout=8):
+        return wait_for(lambda: any(re.search(pattern, s) for s in self.reader.spoken()),
+                        timeout=timeout,
+                        what=f"Orca to say {pattern!r}, not only {self.reader.spoken()}")
+
+    def steps(self, table):
+        for keys, pattern in table:
+            with self.subTest(keys=keys):
+                self.reader.mark()
+                for key in keys.split():
+                    if key.startswith("type:"):
+                        run("xdotool", "type", "--delay", "100", key[len("type:"):])
+                    else:
+                        self.reader.key(key)
+                self.said(pattern)
+
+    def test_main_window_by_keyboard(self):
+        self.steps(MAIN_WINDOW)
+
+    def test_counting_says_nothing_unasked(self):
+        minutes = find(self.frame, lambda n: n.name == "禁煙時間（分）")
+        minutes.queryEditableText().setTextContents("3")
+        press(find(self.frame, lambda n: n.name == "禁煙スタート"))
+        self.said("3 分の禁煙を始めました")
+        time.sleep(1)
+        self.reader.mark()
+        time.sleep(10)
+        self.assertEqual(self.reader.spoken(), [])
+
+    def test_cost_window_by_keyboard(self):
+        press(menu_item(self.frame, "たばこ代ｼﾐｭﾚｰｼｮﾝ"))
+        self.said("その他の本数 text", timeout=15)
+        self.steps(COST_WINDOW)
+
+    def test_version_dialog_reads_its_title_and_notices(self):
+        self.reader.mark()
+        press(menu_item(self.frame, "ﾊﾞｰｼﾞｮﾝ情報"))
+        self.said("ﾊﾞｰｼﾞｮﾝ情報 dialog")
+        self.said("SORAVEL\u3000Ver1.2")
+        self.said("MIT ライセンス")
+
+
+def relation_targets(node, relation_type):
+    for relation in node.getRelationSet():
+        if relation.getRelationType() == relation_type:
+            return [relation.getTarget(i) for i in range(relation.getNTargets())]
+    return []
+
+
+class AccessibilityTest(unittest.TestCase):
+    """What needs no screen reader: the names, relations and descriptions it reads."""
+
+    def setUp(self):
+        self.program = Program(PROGRAM)
+        self.frame = wait_for(lambda: self.program.top_levels("frame"), what="main window")[0]
+
+    def tearDown(self):
+        self.program.end()
+
+    def label(self, root, pattern):
+        return wait_for(lambda: find(root, lambda n: n.getRole() == pyatspi.ROLE_LABEL
+                                     and re.fullmatch(pattern, n.name or "")),
+                        what=f"a label named {pattern!r}")
+
+    def test_values_carry_their_captions(self):
+        press(menu_item(self.frame, "たばこ代ｼﾐｭﾚｰｼｮﾝ"))
+        cost = wait_for(lambda: [f for f in self.program.top_levels("frame")
+                                 if f.name == "たばこ代ｼﾐｭﾚｰｼｮﾝ"], what="the cost window")[0]
+        rows = [
+            # window, value's name, its caption's name
+            (self.frame, r"現在の時刻 \d\d:\d\d:\d\d", "現在の時刻"),
+            (self.frame, r"残り時間 0 分", "残り時間"),
+        ]
+        for root, value, caption in rows:
+            with self.subTest(value=value):
+                node = self.label(root, value)
+                self.assertEqual([t.name for t in relation_targets(
+                    node, pyatspi.RELATION_LABELLED_BY)], [caption])
+        self.label(self.frame, r"0 秒")
+        for box, caption in (("期間金額（円）", "期間金額"), ("1日に吸える本数（本）", "1日の喫煙本数")):
+            with self.subTest(box=box):
+                node = find(cost, lambda n, name=box: n.getRole() == pyatspi.ROLE_TEXT
+                            and n.name == name)
+                self.assertIsNotNone(node)
+                self.assertEqual([t.name for t in relation_targets(
+                    node, pyatspi.RELATION_LABELLED_BY)], [caption])
+
+    def test_version_dialog_button_describes_the_dialog(self):
+        press(menu_item(self.frame, "ﾊﾞｰｼﾞｮﾝ情報"))
+        dialog = wait_for(lambda: self.program.top_levels("dialog"), what="the dialog")[0]
+        ok = find(dialog, lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON)
+        self.assertEqual(ok.description.split("\n"),
+                         ["SORAVEL\u3000Ver1.2", "© 2026 SORAVEL 開発者",
+                          "MIT ライセンスのもとで公開しています。本ソフトウェアは現状のまま提供され、"
+                          "いかなる保証もありません。"])
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
