@@ -49,7 +49,7 @@ int printShortcut(const wchar_t* path)
     return status;
 }
 
-}  // namespace
+} // namespace
 
 int main()
 {
