@@ -32,7 +32,7 @@ import ratio
 
 SORAVEL, FLOOR = sys.argv[1], sys.argv[2]
 RUNS = int(os.environ.get("BENCH_RUNS", "10"))
-STARTUP_RUNS = int(os.environ.get("BENCH_STARTUP_RUNS", "100"))
+STARTUP_RUNS = int(os.environ.get("BENCH_STARTUP_RUNS", "200"))
 IDLE = float(os.environ.get("BENCH_IDLE_SECONDS", "60"))
 PROFILE_RUNS = int(os.environ.get("BENCH_PROFILE_RUNS", "7"))
 PROFILE_HZ = 10000
