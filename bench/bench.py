@@ -4,10 +4,10 @@
 Run inside an X session (bench/run sets one up). Each program is started STARTUP_RUNS times,
 alternating, and timed from exec to its window being mapped and viewable; the start-up verdict
 holds only where the ratio's bootstrap interval (bench/ratio.py) lies wholly on one side of
-the limit, and is "unclear" otherwise. Then each is started RUNS times more, its resident
-memory read one second after the window. Then one instance of each idles for IDLE seconds, SORAVEL twice
-(without and with a running countdown), and the CPU time each used is read from the kernel's
-scheduler statistics. Prints medians and the ratios to the floor.
+the limit, and is "unclear" otherwise. Each is started RUNS times more for the CPU time to its
+window and its resident memory one second after that. Then one instance of each idles for
+IDLE seconds, SORAVEL twice (without and with a running countdown), and the CPU time each used
+is read from the kernel's scheduler statistics. Prints medians and the ratios to the floor.
 
 Last, where `perf` may profile the programs, each is started PROFILE_RUNS more times under
 `perf record` up to its window, and the CPU time is told apart by where it was spent (the

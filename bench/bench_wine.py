@@ -21,7 +21,7 @@ from Xlib import X, display
 import ratio
 
 SORAVEL, FLOOR = sys.argv[1], sys.argv[2]
-RUNS = int(os.environ.get("BENCH_WINE_RUNS", "40"))
+RUNS = int(os.environ.get("BENCH_WINE_RUNS", "80"))
 LIMIT = 1.05  # bench.py's start-up limit
 
 x = display.Display()
@@ -83,8 +83,8 @@ def main():
         shutil.rmtree(prefix, ignore_errors=True)
 
     quotient, low, high = ratio.median_ratio(times[SORAVEL], times[FLOOR])
-    print(f"\nUnder Wine ({subprocess.run(['wine', '--version'], capture_output=True, text=True).stdout.strip()}), "
-          f"{RUNS} alternating starts each, medians")
+    wine = subprocess.run(["wine", "--version"], capture_output=True, text=True).stdout.strip()
+    print(f"\nUnder Wine ({wine}), {RUNS} alternating starts each, medians")
     print(f"{'':40}{'Soravel.exe':>12}{'floor.exe':>12}{'ratio':>8}{'limit':>8}")
     ours, floor = (statistics.median(times[path]) for path in (SORAVEL, FLOOR))
     print(f"{'start-up (ms to window)':40}{ours:12.1f}{floor:12.1f}{quotient:8.2f}{LIMIT:8.2f}"
