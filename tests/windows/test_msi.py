@@ -26,8 +26,7 @@ HKCU = "1"
 def unpack(msi, folder):
     subprocess.run(["msiextract", "-C", folder, msi], capture_output=True, check=True,
                    timeout=60)
-    found = [os.path.join(root, name) for root, _, names in os.walk(folder) for name in names]
-    return found
+    return [os.path.join(root, name) for root, _, names in os.walk(folder) for name in names]
 
 
 def verify(path, cert=None):
@@ -99,7 +98,8 @@ class MsiTablesTest(unittest.TestCase):
         self.assertEqual({row["UpgradeCode"] for row in upgrades}, {props["UpgradeCode"].upper()})
         older = [row for row in upgrades if row["VersionMax"] == packages.newer(VERSION)]
         self.assertEqual(len(older), 1)
-        self.assertEqual(int(older[0]["Attributes"]) & 0x2, 0, "downgrade row, not an upgrade")
+        only_detect = 0x2
+        self.assertEqual(int(older[0]["Attributes"]) & only_detect, 0, "finds, never removes")
         actions = {row["Action"] for row in packages.table(self.newer, "InstallExecuteSequence")}
         self.assertTrue({"FindRelatedProducts", "RemoveExistingProducts"} <= actions)
         conditions = [row["Condition"] for row in packages.table(self.newer, "LaunchCondition")]
