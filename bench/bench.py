@@ -1,11 +1,13 @@
 # SPDX-License-Identifier: MIT
 """Start-up time, resident memory and idle CPU of SORAVEL against the toolkit's floor.
 
-Run inside an X session (bench/run sets one up). Each program is started RUNS times,
-alternating, and timed from exec to its window being mapped and viewable; resident memory is
-read one second after that. Then one instance of each idles for IDLE seconds, SORAVEL twice
-(without and with a running countdown), and the CPU time each used is read from the kernel's
-scheduler statistics. Prints medians and the ratios to the floor.
+Run inside an X session (bench/run sets one up). Each program is started STARTUP_RUNS times,
+alternating, and timed from exec to its window being mapped and viewable; the start-up verdict
+holds only where the ratio's bootstrap interval (bench/ratio.py) lies wholly on one side of
+the limit, and is "unclear" otherwise. Each is started RUNS times more for the CPU time to its
+window and its resident memory one second after that. Then one instance of each idles for
+IDLE seconds, SORAVEL twice (without and with a running countdown), and the CPU time each used
+is read from the kernel's scheduler statistics. Prints medians and the ratios to the floor.
 
 Last, where `perf` may profile the programs, each is started PROFILE_RUNS more times under
 `perf record` up to its window, and the CPU time is told apart by where it was spent (the
@@ -26,8 +28,11 @@ import time
 
 from Xlib import X, display
 
+import ratio
+
 SORAVEL, FLOOR = sys.argv[1], sys.argv[2]
 RUNS = int(os.environ.get("BENCH_RUNS", "10"))
+STARTUP_RUNS = int(os.environ.get("BENCH_STARTUP_RUNS", "200"))
 IDLE = float(os.environ.get("BENCH_IDLE_SECONDS", "60"))
 PROFILE_RUNS = int(os.environ.get("BENCH_PROFILE_RUNS", "7"))
 PROFILE_HZ = 10000
@@ -206,17 +211,35 @@ def print_clock_lag(lag):
           f"({turns} turns in {CLOCK_SECONDS:.0f} s)")
 
 
+def startup_samples():
+    """Milliseconds to the window over STARTUP_RUNS alternating starts of each program."""
+    times = {SORAVEL: [], FLOOR: []}
+    for _ in range(STARTUP_RUNS):
+        for path in (FLOOR, SORAVEL):
+            process, _, elapsed = start(path)
+            times[path].append(elapsed * 1000)
+            end(process)
+            time.sleep(0.1)  # the X server forgets the last window
+    return times
+
+
+def startup_verdict(times):
+    """The start-up ratio's verdict with its interval, as the table's last column shows it."""
+    _, low, high = ratio.median_ratio(times[SORAVEL], times[FLOOR])
+    return f"{ratio.verdict(low, high, LIMITS['start-up'])} ({low:.2f}-{high:.2f})"
+
+
 def main():
-    samples = {path: {"start-up": [], "memory": [], "cpu": []} for path in (SORAVEL, FLOOR)}
+    samples = {path: {"memory": [], "cpu": []} for path in (SORAVEL, FLOOR)}
     for _ in range(2):  # warm the caches: the first start of anything reads the disk
         for path in (FLOOR, SORAVEL):
             end(start(path)[0])
+    startup = startup_samples()
     for _ in range(RUNS):
         for path in (FLOOR, SORAVEL):
-            process, _, elapsed = start(path)
+            process, _, _ = start(path)
             samples[path]["cpu"].append(cpu_ns(process.pid) / 1e6)
             time.sleep(1)
-            samples[path]["start-up"].append(elapsed * 1000)
             samples[path]["memory"].append(resident_kib(process.pid) / 1024)
             end(process)
 
@@ -230,28 +253,32 @@ def main():
         idle[name] = (cpu_ns(p[0].pid) - before[name]) / 1e6
         end(p[0])
 
-    floor_startup = statistics.median(samples[FLOOR]["start-up"])
     floor_memory = statistics.median(samples[FLOOR]["memory"])
     rows = [
-        ("start-up", "ms to window", statistics.median(samples[SORAVEL]["start-up"]),
-         floor_startup),
+        ("start-up", "ms to window", statistics.median(startup[SORAVEL]),
+         statistics.median(startup[FLOOR])),
         ("memory", "MiB resident", statistics.median(samples[SORAVEL]["memory"]), floor_memory),
         ("idle CPU", f"ms CPU in {IDLE:.0f} s", idle["idle"], idle["floor"]),
         ("idle CPU, counting down", f"ms CPU in {IDLE:.0f} s", idle["counting"], idle["floor"]),
     ]
-    print(f"{RUNS} starts each, medians; idle over {IDLE:.0f} s")
+    print(f"{STARTUP_RUNS} starts each for the start-up, {RUNS} for the rest, medians; "
+          f"idle over {IDLE:.0f} s")
     print(f"{'':40}{'SORAVEL':>10}{'floor':>10}{'ratio':>8}{'limit':>8}")
     missed = 0
     for name, unit, ours, floor in rows:
-        ratio = ours / floor if floor else float("inf")
-        missed += ratio > LIMITS[name]
-        print(f"{name + ' (' + unit + ')':40.40}{ours:10.1f}{floor:10.1f}{ratio:8.2f}"
-              f"{LIMITS[name]:8.2f}{'  MISSED' if ratio > LIMITS[name] else ''}")
+        quotient = ours / floor if floor else float("inf")
+        if name == "start-up":
+            mark = startup_verdict(startup)
+        else:
+            mark = "MISSED" if quotient > LIMITS[name] else ""
+        missed += mark.startswith("MISSED")
+        print(f"{name + ' (' + unit + ')':40.40}{ours:10.1f}{floor:10.1f}{quotient:8.2f}"
+              f"{LIMITS[name]:8.2f}{'  ' + mark if mark else ''}")
     # CPU up to the window varies far less than the time to it on a busy machine.
     cpu = [statistics.median(samples[path]["cpu"]) for path in (SORAVEL, FLOOR)]
     print(f"{'CPU to the window (ms, no limit)':40.40}{cpu[0]:10.1f}{cpu[1]:10.1f}"
           f"{cpu[0] / cpu[1]:8.2f}")
-    spread = [statistics.quantiles(samples[path]["start-up"], n=4) for path in (SORAVEL, FLOOR)]
+    spread = [statistics.quantiles(startup[path], n=4) for path in (SORAVEL, FLOOR)]
     print(f"start-up quartiles, ms: SORAVEL {spread[0][0]:.1f}-{spread[0][2]:.1f}, "
           f"floor {spread[1][0]:.1f}-{spread[1][2]:.1f}")
     print_clock_lag(clock_lag())

@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: MIT
 # What Soravel.exe adds to the program built from the same sources: its version block and
-# icon, Qt's Japanese texts inside the executable, the static Qt's plugins and a flat
-# layout for the .zip. Included by the top-level CMakeLists.txt after the targets.
+# icon, Qt's Japanese texts inside the executable, the static Qt's plugins, a flat layout
+# for the .zip and the installer beside it. Included by the top-level CMakeLists.txt after
+# the targets.
 enable_language(RC)
 target_sources(soravel PRIVATE app/soravel.rc)
 set_target_properties(soravel PROPERTIES OUTPUT_NAME Soravel)
@@ -55,3 +56,11 @@ install(FILES app/windows/README.txt DESTINATION .)
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_FILE_NAME "Soravel-${PROJECT_VERSION}-win64")
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
+# Beside it, the per-user installer made from the same staged program; both signed when a
+# certificate is given (windows-package.cmake says how).
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/windows-package.cmake)
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/windows-package.cmake)
+set(CPACK_SORAVEL_WXS ${PROJECT_SOURCE_DIR}/app/windows/soravel.wxs)
+set(CPACK_SORAVEL_ICON ${PROJECT_SOURCE_DIR}/assets/soravel.ico)
+# Never to change: Windows Installer knows every version of SORAVEL by it.
+set(CPACK_SORAVEL_UPGRADE_CODE 15E791BE-A9AB-48BC-B2B5-25E554850A5A)

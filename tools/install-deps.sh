@@ -16,10 +16,10 @@ test=(passwd util-linux xvfb openbox xdotool x11-utils wmctrl dbus-x11 dbus-daem
 
 bench=(python3-xlib linux-perf)
 
-# The Windows program: cross-compilers, Debian's qt6-base source (dpkg-dev unpacks it) and
-# Wine with the version-block reader for its tests.
+# The Windows program: cross-compilers, Debian's qt6-base source (dpkg-dev unpacks it), the
+# installer's builder and signer, and Wine with the version-block reader for its tests.
 windows=(g++-mingw-w64-x86-64-posix mingw-w64-tools dpkg-dev xz-utils wine wine64 python3-pefile
-         unzip)
+         unzip wixl msitools osslsigncode openssl)
 
 wanted=("${build[@]}")
 [ "${1:-}" = test ] && wanted+=("${test[@]}")
