@@ -11,7 +11,14 @@
 #include <QWaitCondition>
 #include <QWindow>
 
+#ifndef Q_OS_WIN
+#include <sys/syscall.h>
+#include <time.h>
+#include <unistd.h>
+#endif
+
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +27,20 @@
 namespace start_up {
 
 namespace {
+
+// The time on the kernel's own monotonic clock. A library preloaded to speed up or set back
+// the process's clocks (libfaketime, for one) answers the C library's clock calls, and the
+// watch would give up long before the real deadline; the system call itself it leaves alone.
+std::chrono::nanoseconds realMonotonicTime()
+{
+#ifdef Q_OS_WIN
+    return std::chrono::steady_clock::now().time_since_epoch();
+#else
+    timespec now{};
+    syscall(SYS_clock_gettime, CLOCK_MONOTONIC, &now);
+    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+#endif
+}
 
 // Beyond these a window is either nothing or far larger than any screen.
 constexpr double smallestScale = 0.25;
@@ -169,7 +190,7 @@ void endWithoutWindow(const char* reason)
 class FirstWindowWatch::Watcher : public QObject
 {
 public:
-    explicit Watcher(int seconds) : m_deadline(std::chrono::seconds(seconds))
+    explicit Watcher(int seconds) : m_deadline(realMonotonicTime() + std::chrono::seconds(seconds))
     {
         m_thread.reset(QThread::create([this] { watch(); }));
         // It only waits: a small stack keeps it from taking the memory of a tight start.
@@ -209,17 +230,17 @@ private:
     void watch()
     {
         QMutexLocker lock(&m_mutex);
-        // The deadline is asked of the monotonic clock itself: a wait can end early where the
-        // wall clock is tampered with (libfaketime), and that is no reason to end.
+        // The deadline is asked of the kernel's monotonic clock itself: a wait can end early
+        // where the clocks are tampered with (libfaketime), and that is no reason to end.
         while (!m_shown) {
-            if (m_deadline.hasExpired())
+            if (realMonotonicTime() >= m_deadline)
                 endWithoutWindow("nothing came on screen in time");
             if (!m_wake.wait(&m_mutex, QDeadlineTimer(std::chrono::milliseconds(250))))
                 QThread::msleep(50);
         }
     }
 
-    QDeadlineTimer m_deadline;
+    std::chrono::nanoseconds m_deadline;
     QMutex m_mutex;
     QWaitCondition m_wake;
     bool m_shown = false;

@@ -271,6 +271,9 @@ class NoWindowNoProcessTest(unittest.TestCase):
         self.assertIsNone(program.message_box())
 
     def test_no_thread_for_the_window(self):
+        with open(PROGRAM, "rb") as binary:
+            if b"__asan_init" in binary.read():
+                self.skipTest("AddressSanitizer reserves far more address space than the limit")
         program = self.start(["bash", "-c", 'ulimit -v 100000; exec "$0"', PROGRAM])
         _, said = program.communicate(timeout=40)
         self.assertGreater(program.returncode, 0)
