@@ -4,6 +4,7 @@
 
 #include "logic/minutes_text.h"
 #include "ui/alarm_sound.h"
+#include "ui/announcement.h"
 #include "ui/desktop_notification.h"
 #include "ui/digit_key_filter.h"
 #include "ui/fitting.h"
@@ -85,6 +86,7 @@ void Form1::showClock()
 void Form1::onTimer1Timeout()
 {
     showClock();
+    const int secondsBefore = m_countdown.secondsInAll();
     const logic::TickResult result = m_countdown.tick();
     if (result == logic::TickResult::NotRunning)
         return;
@@ -94,7 +96,11 @@ void Form1::onTimer1Timeout()
         ui::beep();
         ui::playAlarmSound(timeUp);
         ui::notifyTimeUp(QStringLiteral("SORAVEL"), timeUp);
+        ui::announce(this, timeUp);
         showCountdownLook(false, Layout::RestoreFull);
+    } else if (const auto mark =
+                   logic::minuteMarkReached(secondsBefore, m_countdown.secondsInAll())) {
+        ui::announce(this, QStringLiteral("残り %1 分です").arg(*mark));
     }
     showTimeLeft();
 }
@@ -139,6 +145,7 @@ void Form1::onCommand1Clicked()
     m_countdown.start(*minutes);
     // The time left waits for the next timer event.
     showCountdownLook(true);
+    ui::announce(this, QStringLiteral("%1 分の禁煙を始めました").arg(*minutes));
 }
 
 void Form1::giveUp()

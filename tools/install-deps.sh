@@ -3,15 +3,22 @@
 #
 # Installs the Debian packages that building (and, with "test", "bench" or "windows", testing,
 # benchmarking or cross-building for Windows) SORAVEL needs and
-# that the machine lacks. Uses sudo when not run as root.
+# that the machine lacks. Uses sudo when not run as root. Debian 12 and Debian 13 name a few
+# packages differently; the release comes from /etc/os-release.
 set -euo pipefail
+
+case "$(. /etc/os-release && echo "${VERSION_CODENAME:-}")" in
+    bookworm) clang_runtime=libclang-rt-14-dev ;;
+    # Debian 13 and later name the runtime of the default clang without its version.
+    *) clang_runtime=libclang-rt-dev ;;
+esac
 
 build=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev
        fonts-ipafont-gothic qt6-translations-l10n)
 test=(passwd util-linux xvfb openbox xdotool x11-utils wmctrl dbus-x11 dbus-daemon dbus-bin at-spi2-core python3-pyatspi faketime
       dunst desktop-file-utils appstream dpkg-dev file devscripts lintian
       pulseaudio pulseaudio-utils libcanberra0 libcanberra-pulse sound-theme-freedesktop
-      clang libclang-rt-14-dev clang-format clang-tidy git)
+      clang "$clang_runtime" clang-format clang-tidy git)
 
 bench=(python3-xlib linux-perf)
 
