@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // What the main window asks screen readers to say on its own, with no control changing: the
 // start of a countdown, ten, five and one minute left, and zero. Heard through an update
-// handler that takes Qt's accessibility events in place of the platform's.
+// handler that takes Qt's accessibility events in place of the platform's; it runs in a
+// desktop session, since the offscreen platform has no accessibility layer to switch on.
 #include "support/main_window_fixture.h"
 #include "ui/japanese_ui.h"
 
@@ -42,10 +43,11 @@ void TestAnnouncements::initTestCase()
             return;
         const auto* announcement = static_cast<QAccessibleAnnouncementEvent*>(event);
         heard.append(QString::number(events) + u": "_s + announcement->message());
-        allPolite = allPolite && announcement->politeness() ==
-                                     QAccessible::AnnouncementPoliteness::Polite;
+        allPolite =
+            allPolite && announcement->politeness() == QAccessible::AnnouncementPoliteness::Polite;
     });
-    QAccessible::setActive(true);
+    // Switched on once the program has reached the session's accessibility bus.
+    QTRY_VERIFY(QAccessible::isActive());
 #else
     QSKIP("Qt " QT_VERSION_STR " has no accessible announcements; they come with Qt 6.8");
 #endif
@@ -70,10 +72,10 @@ void TestAnnouncements::countdownAnnouncements_data()
                        u"360: 残り 5 分です"_s, u"600: 残り 1 分です"_s,
                        u"660: 禁煙時間が終了しました。"_s};
     // The start already says how long: ten minutes left is not said again a second later.
-    QTest::newRow("ten minutes")
-        << u"10"_s << QList<int>(600, 1000)
-        << QStringList{u"0: 10 分の禁煙を始めました"_s, u"300: 残り 5 分です"_s,
-                       u"540: 残り 1 分です"_s, u"600: 禁煙時間が終了しました。"_s};
+    QTest::newRow("ten minutes") << u"10"_s << QList<int>(600, 1000)
+                                 << QStringList{u"0: 10 分の禁煙を始めました"_s,
+                                                u"300: 残り 5 分です"_s, u"540: 残り 1 分です"_s,
+                                                u"600: 禁煙時間が終了しました。"_s};
     // Asleep from 11:59 left to 3:59: only the mark still true is said.
     QTest::newRow("a stall past two marks")
         << u"12"_s << QList<int>{1000, 480'000} + QList<int>(239, 1000)

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 #
-# Installs the Debian packages that building (and, with "test", "bench" or "windows", testing,
-# benchmarking or cross-building for Windows) SORAVEL needs and
-# that the machine lacks. Uses sudo when not run as root. Debian 12 and Debian 13 name a few
-# packages differently; the release comes from /etc/os-release.
+# Installs the Debian packages that building SORAVEL needs and that the machine lacks; with
+# "test", "bench", "windows" or "debian13", those for testing, benchmarking, cross-building
+# for Windows or testing on Debian 13 as well. Uses sudo when not run as root. Debian 12 and
+# Debian 13 name a few packages differently; the release comes from /etc/os-release.
 set -euo pipefail
 
 case "$(. /etc/os-release && echo "${VERSION_CODENAME:-}")" in
@@ -22,6 +22,9 @@ test=(passwd util-linux xvfb openbox xdotool x11-utils wmctrl dbus-x11 dbus-daem
 
 bench=(python3-xlib linux-perf)
 
+# The Debian 13 root that tools/test-debian13 makes and fills from Debian 12.
+debian13=(debootstrap rsync)
+
 # The Windows program: cross-compilers, Debian's qt6-base source (dpkg-dev unpacks it) and
 # Wine with the version-block reader for its tests.
 windows=(g++-mingw-w64-x86-64-posix mingw-w64-tools dpkg-dev xz-utils wine wine64 python3-pefile
@@ -31,6 +34,7 @@ wanted=("${build[@]}")
 [ "${1:-}" = test ] && wanted+=("${test[@]}")
 [ "${1:-}" = bench ] && wanted+=("${bench[@]}")
 [ "${1:-}" = windows ] && wanted+=("${windows[@]}")
+[ "${1:-}" = debian13 ] && wanted+=("${debian13[@]}")
 
 missing=()
 for package in "${wanted[@]}"; do

@@ -31,7 +31,8 @@ case "$(dpkg-architecture -qDEB_HOST_ARCH)" in
 esac
 options=(--nofortify)
 # Debian 12's hardening-check has no branch-protection verdict at all.
-hardening-check --help 2>&1 | grep -q -- --nobranchprotection ||
+help=$(hardening-check --help 2>&1 || true)
+grep -q -- --nobranchprotection <<<"$help" ||
     { own=${own//--nobranchprotection/}; other=${other//--nobranchprotection/}; }
 # shellcheck disable=SC2206 # the options split at spaces
 options+=($other)
