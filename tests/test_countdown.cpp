@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The countdown against a clock of the test's own: timer events on time, early, late, after a
-// stall and after a stall past zero.
+// stall and after a stall past zero; and the minute marks a tick reaches.
 #include "logic/countdown.h"
 
 #include <QTest>
