@@ -102,6 +102,17 @@ bool Countdown::countOneSecond()
     return false;
 }
 
+std::optional<int> minuteMarkReached(int secondsBefore, int secondsAfter)
+{
+    if (secondsAfter <= 0)
+        return std::nullopt;
+    for (const int mark : {1, 5, 10}) {
+        if (secondsAfter <= mark * 60 && secondsBefore > mark * 60)
+            return mark;
+    }
+    return std::nullopt;
+}
+
 void Countdown::giveUp()
 {
     countdownState = CountdownState::Ended;

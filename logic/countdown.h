@@ -58,6 +58,7 @@ public:
     CountdownState state() const { return countdownState; }
     qint16 minutes() const { return minutesLeft; }
     qint16 seconds() const { return secondsLeft; }
+    int secondsInAll() const { return minutesLeft * 60 + secondsLeft; }
 
     // How much of the countdown has passed, as the labels show it: 0 at the start, 1 at zero.
     double fractionPassed() const;
@@ -76,5 +77,11 @@ private:
     qint16 minutesLeft = 0;
     qint16 secondsLeft = 0;
 };
+
+// The minutes left that the window tells a screen reader of on the way down: 10, 5 and 1.
+// Of those that a tick from `secondsBefore` to `secondsAfter` left reached or passed, the
+// last; none when it reached none, and none at zero, which has a message of its own. A tick
+// that comes after a stall may pass several at once: only the latest still holds.
+std::optional<int> minuteMarkReached(int secondsBefore, int secondsAfter);
 
 } // namespace logic

@@ -3,6 +3,7 @@
 #include "ui_form1.h"
 
 #include "logic/minutes_text.h"
+#include "ui/announcement.h"
 #include "ui/digit_key_filter.h"
 #include "ui/fitting.h"
 #include "ui/keyboard.h"
@@ -115,6 +116,7 @@ void Form1::armTimer1()
 void Form1::onTimer1Timeout()
 {
     showClock();
+    const int secondsBefore = m_countdown.secondsInAll();
     const logic::TickResult result = m_countdown.tick();
     if (result == logic::TickResult::NotRunning)
         return;
@@ -122,7 +124,11 @@ void Form1::onTimer1Timeout()
     if (reachedZero) {
         // The window forward, the beep, the sound and the notification.
         m_alarm.raise();
+        ui::announce(this, QStringLiteral("禁煙時間が終了しました。"));
         showCountdownLook(false, Layout::RestoreFull);
+    } else if (const auto mark =
+                   logic::minuteMarkReached(secondsBefore, m_countdown.secondsInAll())) {
+        ui::announce(this, QStringLiteral("残り %1 分です").arg(*mark));
     }
     showTimeLeft();
     m_taskbar->showProgress(m_countdown.fractionPassed());
@@ -185,7 +191,7 @@ void Form1::onCommand1Clicked()
     showCountdownLook(true);
     showTaskbarProgress();
     // Said last: the focus has moved on from the disabled button, and is said too.
-    ui::tell(this, QStringLiteral("%1 分の禁煙を始めました").arg(*minutes));
+    ui::announceOrTell(this, QStringLiteral("%1 分の禁煙を始めました").arg(*minutes));
 }
 
 void Form1::onTimeLeftKeyActivated()

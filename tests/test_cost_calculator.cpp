@@ -170,7 +170,7 @@ void TestCostCalculator::periodCost()
     const CalculationOutcome outcome = calculator.periodCost(inputs, perDay);
     QCOMPARE(outcome.messages, QStringList());
     QVERIFY(outcome.result.has_value());
-    QCOMPARE(*outcome.result, expected);
+    QCOMPARE(outcome.result.value_or(QString()), expected);
 }
 
 void TestCostCalculator::reverseCalculation_data()
@@ -204,7 +204,7 @@ void TestCostCalculator::reverseCalculation()
     const CalculationOutcome outcome = calculator.reverseCalculation(inputs, target);
     QCOMPARE(outcome.messages, QStringList());
     QVERIFY(outcome.result.has_value());
-    QCOMPARE(*outcome.result, expected);
+    QCOMPARE(outcome.result.value_or(QString()), expected);
 }
 
 void TestCostCalculator::firstClickWithNothingSet()

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The countdown against a clock of the test's own: timer events on time, early, late, after a
-// stall and after a stall past zero.
+// stall and after a stall past zero; and the minute marks a tick reaches.
 #include "logic/countdown.h"
 
 #include <QTest>
@@ -51,6 +51,8 @@ private slots:
     void partPassed();
     void giveUp();
     void startsAfreshAfterAnEnd();
+    void minuteMarks_data();
+    void minuteMarks();
 };
 
 void TestCountdown::idleUntilStarted()
@@ -230,6 +232,34 @@ void TestCountdown::startsAfreshAfterAnEnd()
     QCOMPARE(run.shown(), u"1/59"_s);
     QCOMPARE(run.eventAfter(1s), TickResult::Counted);
     QCOMPARE(run.shown(), u"1/58"_s);
+}
+
+void TestCountdown::minuteMarks_data()
+{
+    // Seconds left before and after a timer event; the mark it reached (0: none).
+    QTest::addColumn<int>("before");
+    QTest::addColumn<int>("after");
+    QTest::addColumn<int>("mark");
+    QTest::newRow("onto ten minutes") << 601 << 600 << 10;
+    QTest::newRow("onto five minutes") << 301 << 300 << 5;
+    QTest::newRow("onto one minute") << 61 << 60 << 1;
+    QTest::newRow("an ordinary second") << 450 << 449 << 0;
+    QTest::newRow("a second past ten minutes") << 600 << 599 << 0;
+    QTest::newRow("a second short of one minute") << 62 << 61 << 0;
+    QTest::newRow("a stall past ten minutes") << 660 << 590 << 10;
+    QTest::newRow("a stall past ten and five minutes") << 700 << 250 << 5;
+    QTest::newRow("a stall past every mark, short of zero") << 700 << 3 << 1;
+    QTest::newRow("a stall onto zero") << 90 << 0 << 0;
+    QTest::newRow("the last second") << 1 << 0 << 0;
+    QTest::newRow("between five and one minute") << 299 << 61 << 0;
+}
+
+void TestCountdown::minuteMarks()
+{
+    QFETCH(int, before);
+    QFETCH(int, after);
+    QFETCH(int, mark);
+    QCOMPARE(logic::minuteMarkReached(before, after).value_or(0), mark);
 }
 
 QTEST_GUILESS_MAIN(TestCountdown)

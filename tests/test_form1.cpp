@@ -456,7 +456,10 @@ void TestForm1::screenReaderIsTold()
     QVERIFY(QTest::qWaitForWindowActive(&w.window));
     QCOMPARE(toldNow(w.window), QString());
     w.start(u"30"_s);
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+    // Qt 6.8 and later announce the start instead (test_announcements hears it).
     QCOMPARE(toldNow(w.window), u"30 分の禁煙を始めました"_s);
+#endif
     // F5, wherever the focus is: before the first tick the time left is the whole time.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
     QCOMPARE(toldNow(w.window), u"残り時間 30 分 0 秒"_s);

@@ -48,7 +48,7 @@ void TestNumberText::readsNumbers()
     QFETCH(double, expected);
     const std::optional<double> value = logic::readNumber(text);
     QVERIFY(value.has_value());
-    QCOMPARE(*value, expected);
+    QCOMPARE(value.value_or(qQNaN()), expected);
 }
 
 void TestNumberText::rejectsNonNumbers_data()

@@ -1,20 +1,30 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 #
-# Installs the Debian packages that building (and, with "test", "bench" or "windows", testing,
-# benchmarking or cross-building for Windows) SORAVEL needs and
-# that the machine lacks. Uses sudo when not run as root.
+# Installs the Debian packages that building SORAVEL needs and that the machine lacks; with
+# "test", "bench", "windows" or "debian13", those for testing, benchmarking, cross-building
+# for Windows or testing on Debian 13 as well. Uses sudo when not run as root. Debian 12 and
+# Debian 13 name a few packages differently; the release comes from /etc/os-release.
 set -euo pipefail
+
+case "$(. /etc/os-release && echo "${VERSION_CODENAME:-}")" in
+    bookworm) clang_runtime=libclang-rt-14-dev ;;
+    # Debian 13 and later name the runtime of the default clang without its version.
+    *) clang_runtime=libclang-rt-dev ;;
+esac
 
 build=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev
        fonts-ipafont-gothic qt6-translations-l10n)
 test=(passwd util-linux xvfb openbox xdotool x11-utils wmctrl dbus-x11 dbus-daemon dbus-bin at-spi2-core python3-pyatspi python3-xlib faketime
       dunst desktop-file-utils appstream dpkg-dev file devscripts lintian
       pulseaudio pulseaudio-utils libcanberra0 libcanberra-pulse sound-theme-freedesktop
-      clang libclang-rt-14-dev clang-format clang-tidy git
+      clang "$clang_runtime" clang-format clang-tidy git
       orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng)
 
 bench=(python3-xlib linux-perf)
+
+# The Debian 13 root that tools/test-debian13 makes and fills from Debian 12.
+debian13=(debootstrap rsync)
 
 # The Windows program: cross-compilers, Debian's qt6-base source (dpkg-dev unpacks it), the
 # installer's builder and signer, and Wine with the version-block reader for its tests.
@@ -25,6 +35,7 @@ wanted=("${build[@]}")
 [ "${1:-}" = test ] && wanted+=("${test[@]}")
 [ "${1:-}" = bench ] && wanted+=("${bench[@]}")
 [ "${1:-}" = windows ] && wanted+=("${windows[@]}")
+[ "${1:-}" = debian13 ] && wanted+=("${debian13[@]}")
 
 missing=()
 for package in "${wanted[@]}"; do

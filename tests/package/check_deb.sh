@@ -25,10 +25,17 @@ done
 if grep -E 'test_|draw_assets|\.a$|/include/' <<<"$contents"; then fail "stray files"; fi
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for package in libqt6widgets6 libqt6gui6 libqt6core6 libqt6dbus6 qt6-qpa-plugins \
-               fonts-ipafont-gothic qt6-translations-l10n libcanberra0 libcanberra-pulse \
-               sound-theme-freedesktop; do
-    grep -q "\b$package\b" <<<"$depends" || fail "Depends lacks $package: $depends"
+# The libraries go by this release's package names (Debian 13's Qt is libqt6core6t64 and so
+# on): the packages that hold them here, libcanberra's included, which is opened at run time.
+multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
+libraries=()
+for library in libQt6Widgets.so.6 libQt6Gui.so.6 libQt6Core.so.6 libQt6DBus.so.6 libcanberra.so.0; do
+    owner=$(dpkg-query -S "/usr/lib/$multiarch/$library") || fail "no package holds $library"
+    libraries+=("${owner%%:*}")
+done
+for package in "${libraries[@]}" qt6-qpa-plugins fonts-ipafont-gothic qt6-translations-l10n \
+               libcanberra-pulse sound-theme-freedesktop; do
+    grep -qE "(^|, )$package( |,|\$)" <<<"$depends" || fail "Depends lacks $package: $depends"
 done
 [ "$(dpkg-deb -f "$deb" Package)" = soravel ] || fail "package name"
 [ "$(dpkg-deb -f "$deb" Version)" = 1.0.0 ] || fail "version"

@@ -5,6 +5,8 @@
 set -euo pipefail
 build=$1
 source=$(cd "$(dirname "$0")/../.." && pwd)
+# shellcheck source=appstream.sh
+. "$(dirname "$0")/appstream.sh"
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 cmake --install "$build" --prefix "$prefix" >/dev/null
@@ -13,7 +15,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 [ -x "$prefix/bin/soravel" ] || fail "no bin/soravel"
 desktop="$prefix/share/applications/org.soravel.Soravel.desktop"
 desktop-file-validate "$desktop" || fail "desktop entry"
-appstreamcli validate --no-net "$prefix/share/metainfo/org.soravel.Soravel.metainfo.xml" ||
+appstream_check validate --no-net "$prefix/share/metainfo/org.soravel.Soravel.metainfo.xml" ||
     fail "AppStream metainfo"
 grep -qx 'Name=SORAVEL' "$desktop" || fail "Name"
 grep -q '^Comment\[ja\]=' "$desktop" || fail "Japanese comment"
