@@ -78,7 +78,8 @@ void TestEnterKey::keyPressesFocusedButton()
         shown = std::make_unique<frmAbout>();
     shown->show();
     QVERIFY(QTest::qWaitForWindowExposed(shown.get()));
-    QApplication::setActiveWindow(shown.get());
+    shown->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(shown.get()));
     auto* target = shown->findChild<QPushButton*>(button);
     QVERIFY(target);
     // What the button's own handler does is another test's; here only that it is pressed.
