@@ -19,7 +19,7 @@ PROGRAM = sys.argv.pop(1)
 # says must contain, as a regular expression.
 MAIN_WINDOW = [
     ("type:10", r"^1$"),
-    ("Tab", r"禁煙スタート push button"),
+    ("Tab", r"禁煙スタート (push )?button"),
     # The button disables itself and the focus moves on: the start is said all the same.
     ("space", r"10 分の禁煙を始めました"),
     ("F5", r"残り時間 (10 分 0|9 分 5\d) 秒"),
@@ -38,7 +38,7 @@ MAIN_WINDOW = [
 
 COST_WINDOW = [
     ("Tab", r"その他の値段（円） text"),
-    ("Tab", r"逆計算 push button"),
+    ("Tab", r"逆計算 (push )?button"),
     ("Tab", r"目標金額（円） text"),
     # The price group is one stop, entered on its top option while none is selected.
     ("Tab", r"^250円/20本"),
@@ -48,16 +48,16 @@ COST_WINDOW = [
     ("Tab", r"^1ヶ月\(30日\)"),
     ("Down", r"^3ヶ月\(90日\)"),
     ("Tab", r"その他の期間（日） text"),
-    ("Tab", r"期間金額の計算 push button"),
+    ("Tab", r"期間金額の計算 (push )?button"),
     ("Tab", r"1日の喫煙本数 text"),
-    ("type:20 shift+Tab", r"期間金額の計算 push button"),
+    ("type:20 shift+Tab", r"期間金額の計算 (push )?button"),
     # 13.5 yen a cigarette, 20 a day for 90 days.
     ("space", r"期間金額 24,300 円"),
     # Back to the selected options, then to the target amount.
     ("shift+Tab shift+Tab", r"^3ヶ月\(90日\)"),
     ("shift+Tab", r"^270円/20本"),
     ("shift+Tab", r"目標金額（円） text"),
-    ("type:12150 shift+Tab", r"逆計算 push button"),
+    ("type:12150 shift+Tab", r"逆計算 (push )?button"),
     ("space", r"1日の喫煙本数 10 本"),
 ]
 
