@@ -26,9 +26,8 @@ import sys
 import tempfile
 import time
 
-from Xlib import X, display
-
 import ratio
+from screen import mapped_window
 
 SORAVEL, FLOOR = sys.argv[1], sys.argv[2]
 RUNS = int(os.environ.get("BENCH_RUNS", "10"))
@@ -37,26 +36,6 @@ IDLE = float(os.environ.get("BENCH_IDLE_SECONDS", "60"))
 PROFILE_RUNS = int(os.environ.get("BENCH_PROFILE_RUNS", "7"))
 PROFILE_HZ = 10000
 LIMITS = {"start-up": 1.05, "memory": 1.10, "idle CPU": 1.5, "idle CPU, counting down": 1.5}
-
-x = display.Display()
-root = x.screen().root
-CLIENT_LIST = x.intern_atom("_NET_CLIENT_LIST")
-WM_PID = x.intern_atom("_NET_WM_PID")
-
-
-def mapped_window(pid):
-    clients = root.get_full_property(CLIENT_LIST, X.AnyPropertyType)
-    for wid in (clients.value if clients else []):
-        window = x.create_resource_object("window", wid)
-        try:
-            owner = window.get_full_property(WM_PID, X.AnyPropertyType)
-            if owner and owner.value[0] == pid and \
-                    window.get_attributes().map_state == X.IsViewable:
-                return window
-        except Exception:
-            continue
-    return None
-
 
 def environment():
     env = dict(os.environ)

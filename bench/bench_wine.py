@@ -16,33 +16,12 @@ import sys
 import tempfile
 import time
 
-from Xlib import X, display
-
 import ratio
+from screen import mapped_window
 
 SORAVEL, FLOOR = sys.argv[1], sys.argv[2]
 RUNS = int(os.environ.get("BENCH_WINE_RUNS", "80"))
 LIMIT = 1.05  # bench.py's start-up limit
-
-x = display.Display()
-root = x.screen().root
-CLIENT_LIST = x.intern_atom("_NET_CLIENT_LIST")
-WM_PID = x.intern_atom("_NET_WM_PID")
-
-
-def viewable_window_of(pid):
-    """Wine sets _NET_WM_PID to the process that runs the Windows program, `wine`'s own."""
-    clients = root.get_full_property(CLIENT_LIST, X.AnyPropertyType)
-    for wid in (clients.value if clients else []):
-        window = x.create_resource_object("window", wid)
-        try:
-            owner = window.get_full_property(WM_PID, X.AnyPropertyType)
-            if owner and owner.value[0] == pid and \
-                    window.get_attributes().map_state == X.IsViewable:
-                return window
-        except Exception:
-            continue
-    return None
 
 
 def start(path, env):
@@ -51,7 +30,7 @@ def start(path, env):
     process = subprocess.Popen(["wine", path], env=env, stdout=subprocess.DEVNULL,
                                stderr=subprocess.DEVNULL)
     try:
-        while viewable_window_of(process.pid) is None:
+        while mapped_window(process.pid) is None:
             if time.perf_counter() - began > 60:
                 raise RuntimeError(f"{path} showed no window under Wine")
             time.sleep(0.001)
