@@ -7,7 +7,7 @@ enable_language(RC)
 target_sources(soravel PRIVATE app/soravel.rc)
 set_target_properties(soravel PROPERTIES OUTPUT_NAME Soravel)
 # The single-instance mutex is named after the user's SID; the alarm sound comes from winmm.
-target_link_libraries(soravel_windows PRIVATE advapi32 winmm)
+target_link_libraries(soravel_gui PRIVATE advapi32 winmm)
 
 # Cross-building, the pictures are converted by a build of the picture program for the
 # building machine, with its own Qt (Debian's here), unless one is named.
@@ -35,7 +35,7 @@ if(NOT SORAVEL_QTBASE_JA)
                         "tools/install-deps.sh windows, elsewhere install Qt's translations")
 endif()
 set_source_files_properties("${SORAVEL_QTBASE_JA}" PROPERTIES QT_RESOURCE_ALIAS qtbase_ja.qm)
-qt_add_resources(soravel_windows "qt_translations" PREFIX "/translations"
+qt_add_resources(soravel_gui "qt_translations" PREFIX "/translations"
     FILES "${SORAVEL_QTBASE_JA}")
 
 # A static Qt links its plugins into each program: the program needs the Windows platform
