@@ -84,6 +84,9 @@ private slots:
     void onTimeLeftKeyActivated();
 
 private:
+    // Tests drive the ticks themselves, calling onTimer1Timeout() by its name and type.
+    friend struct Form1TestAccess;
+
     enum class Layout
     {
         Keep,
