@@ -6,8 +6,8 @@
 enable_language(RC)
 target_sources(soravel PRIVATE app/soravel.rc)
 set_target_properties(soravel PROPERTIES OUTPUT_NAME Soravel)
-# The single-instance mutex is named after the user's SID; the alarm sound comes from winmm.
-target_link_libraries(soravel_gui PRIVATE advapi32 winmm)
+# The alarm sound comes from winmm.
+target_link_libraries(soravel_gui PRIVATE winmm)
 
 # Cross-building, the pictures are converted by a build of the picture program for the
 # building machine, with its own Qt (Debian's here), unless one is named.
