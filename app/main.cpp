@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "application.h"
-#include "single_instance.h"
+#include "logic/instance_lock.h"
 #include "start_up.h"
 #include "ui/alarm_sound.h"
 #include "ui/enter_key.h"
@@ -25,7 +25,7 @@ namespace {
 // speaks when it cannot be reached.
 bool lacksGraphicalSession(int argc, char* argv[])
 {
-#ifdef Q_OS_LINUX
+#ifdef SORAVEL_HAVE_XCB
     if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") ||
         !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         return false;
@@ -83,8 +83,11 @@ int run(int argc, char* argv[])
     ui::pressFocusedButtonsOnEnter(app);
     QApplication::setWindowIcon(ui::programIcon(app.devicePixelRatio()));
 
-    SingleInstance instance;
-    if (!instance.acquire()) {
+    // When no place can hold a lock at all, the program starts: the user loses only the
+    // check, never the program.
+    logic::InstanceLock instance;
+    if (instance.acquire(logic::lockFoldersFromEnvironment()) ==
+        logic::InstanceLock::Result::HeldByAnother) {
         ui::messageBox(nullptr, QStringLiteral("２重起動はできません"), QStringLiteral("SORAVEL"));
         return 0;
     }

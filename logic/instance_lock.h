@@ -5,8 +5,9 @@
 
 namespace logic {
 
-// The folders the one-instance lock may live in, as the environment gives them. Only
-// absolute paths count; anything else is passed over.
+// Where the one-instance lock may live, as the environment gives it. On the POSIX systems
+// (instance_lock_posix.cpp) these are folders and a socket name; only absolute paths count,
+// anything else is passed over. On Windows (instance_lock_win.cpp) it is the mutex's name.
 struct LockFolders
 {
     QString runtime;    // XDG_RUNTIME_DIR
@@ -16,12 +17,24 @@ struct LockFolders
     // The name of the abstract socket that stands for the user's running instance, whatever
     // the folders above are: soravel-<uid>. Empty for none.
     QByteArray socketName;
+    // Windows: the name of the mutex that stands for the user's running instance in the
+    // session's Local\ namespace, Local\SORAVEL-<the user's SID>. Empty for none.
+    QString mutexName;
 };
 
-// The folders of this process's environment, with /tmp as the shared temporary folder.
+// The places of this process's environment: on the POSIX systems with /tmp as the shared
+// temporary folder, on Windows the mutex named after this process's user.
 LockFolders lockFoldersFromEnvironment();
 
-// One running program per user, held two ways for the life of the process.
+// One running program per user. The lock is held for the life of the process and lets go
+// when it ends, however it ends; nothing left behind on disk can lock the user out.
+//
+// On Windows it is a named mutex in the session's Local\ namespace whose name carries the
+// user's SID, so that another user started in the same session (runas) is not refused. The
+// system closes the handle when the process ends, however it ends, so nothing is ever left
+// behind; nothing touches the disk or the registry. What follows is the POSIX systems' lock.
+//
+// On the POSIX systems it is held two ways for the life of the process.
 //
 // First a name the kernel keeps: a listening unix socket in the abstract namespace, named
 // from the user's id. It is the same for every start of the user's, whatever its environment
@@ -65,16 +78,20 @@ public:
     // could hold one.
     QString path() const { return m_path; }
 
-    // Whether this process holds the abstract socket.
-    bool holdsSocket() const { return m_socket >= 0; }
+    // Whether this process holds the abstract socket (never on Windows).
+    bool holdsSocket() const;
 
 private:
     void release();
 
+    QString m_path;
+#ifdef Q_OS_WIN
+    void* m_mutex = nullptr; // HANDLE
+#else
     int m_fd = -1;
     int m_socket = -1;
-    QString m_path;
     QString m_removeOnRelease; // the lock file, when it lies in a folder that persists
+#endif
 };
 
 } // namespace logic

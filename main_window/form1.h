@@ -1,6 +1,29 @@
 // SPDX-License-Identifier: MIT
 // main_window/: the main window, its countdown and its two display options. Uses logic/ and
 // ui/; it asks for the other windows through signals and never includes them.
+//
+// The fixed names of form1.ui, with their captions and roles (the accessibility layer and the
+// tests find the controls by these names):
+//   Form1        the window, "SORAVEL"
+//   Label1       the clock: the time of day, hh:mm:ss; Label7 (現在の時刻) is its caption
+//   禁煙時間分   the minutes box, 1 to 999 minutes of abstinence; Label2 (分後まで) follows it
+//   VScroll1     the scroll bar beside the minutes box: one minute a step
+//   Command1     禁煙スタート: starts the countdown from the minutes box
+//   Command2     強制解除: gives the running countdown up, after a confirmation
+//   Label3       the minutes left, Label4 (分) its unit; Label8 (残り時間) the caption
+//   Label5       the seconds left, Label6 (秒) its unit
+//   喫煙マーク   the smoking mark, shown while no countdown runs
+//   禁煙マーク   the no-smoking mark, shown while a countdown runs
+//   Label9       the title, "SORAVEL"; Label10 the health warning beneath it
+//   Check1       常に手前に表示: keeps the window above all others
+//   Check2       時間のみ表示: shows the time left alone, in a smaller window (while running)
+//   Timer1       the one timer: the clock and the countdown, on each second
+//   menufile     ﾌｧｲﾙ: menukinen (禁煙ｽﾀｰﾄ, as Command1), menukyousei (強制解除, as
+//                Command2), menuend (終了, after a confirmation)
+//   menuhyouji   表示: menutuneni (常に手前に表示) and menujikan (時間のみ表示), the twins of
+//                Check1 and Check2
+//   menutool     ﾂｰﾙ: menucost (たばこ代ｼﾐｭﾚｰｼｮﾝ) opens the cost simulator
+//   menuhelp     ﾍﾙﾌﾟ: menuver (ﾊﾞｰｼﾞｮﾝ情報) opens the version dialog
 #pragma once
 
 #include "logic/countdown.h"
@@ -61,6 +84,9 @@ private slots:
     void onTimeLeftKeyActivated();
 
 private:
+    // Tests drive the ticks themselves, calling onTimer1Timeout() by its name and type.
+    friend struct Form1TestAccess;
+
     enum class Layout
     {
         Keep,
@@ -85,6 +111,8 @@ private:
     // The minutes of the latest countdown, for the notification's もう一度.
     qint16 m_startedMinutes = 0;
     ui::TimeUpAlarm m_alarm;
-    // The button pressed in the latest give-up or exit confirmation.
+    // The button pressed in the latest give-up or exit confirmation. Nothing reads it back:
+    // the window's design names this field as the place the answer is kept, and it stays so
+    // that the window keeps the shape its design gives it.
     qint16 lastAnswer = 0;
 };

@@ -35,7 +35,7 @@ private slots:
 
 void TestAssets::picturesNeedNoImageDecoder()
 {
-#ifndef Q_OS_LINUX
+#ifndef SORAVEL_HAVE_PROC_MAPS
     QSKIP("reads the process's mapped libraries from /proc");
 #else
     // Qt's menu bar decodes an icon of its own style, so the main window is left out here.

@@ -3,6 +3,7 @@
 #include "app/application.h"
 #include "cost_simulator/cost_simulator.h"
 #include "cost_simulator/form3.h"
+#include "support/cost_window_fixture.h"
 #include "support/main_window_fixture.h"
 #include "support/scripted_answers.h"
 #include "ui/japanese_ui.h"
@@ -142,7 +143,7 @@ void TestCostSimulator::calculatesIntoResultBoxes()
     Form3* w = simulator.show();
     ScriptedAnswers user;
     user.answerEveryBox(ui::Answer::Ok);
-    control<QPushButton>(*w, u"Command2"_s)->click();
+    upperCalculate(w)->click();
     QCOMPARE(user.texts(), (QStringList{u"たばこの単価が選択されていません"_s,
                                         u"期間が単価が選択されていません"_s,
                                         u"1日の喫煙本数が入力されていません"_s}));
@@ -155,14 +156,14 @@ void TestCostSimulator::calculatesIntoResultBoxes()
     user.shown.clear();
     option(w, 1)->click();
     option(w, 9)->click();
-    box(w, u"Text2"_s)->setText(u"2"_s);
-    control<QPushButton>(*w, u"Command2"_s)->click();
-    QCOMPARE(box(w, u"Text4"_s)->text(), u"750"_s);
+    cigarettesADay(w)->setText(u"2"_s);
+    upperCalculate(w)->click();
+    QCOMPARE(periodCost(w)->text(), u"750"_s);
     // The result boxes take no focus: a screen reader is told each result as it is written.
     QCOMPARE(toldNow(*w), u"期間金額 750 円"_s);
-    box(w, u"Text1"_s)->setText(u"500"_s);
-    control<QPushButton>(*w, u"Command1"_s)->click();
-    QCOMPARE(box(w, u"Text3"_s)->text(), u"1"_s);
+    targetAmount(w)->setText(u"500"_s);
+    lowerCalculate(w)->click();
+    QCOMPARE(cigarettesAllowed(w)->text(), u"1"_s);
     QCOMPARE(toldNow(*w), u"1日の喫煙本数 1 本"_s);
     QVERIFY(user.shown.isEmpty());
 }
@@ -173,8 +174,8 @@ void TestCostSimulator::enterCalculatesNothing()
     Form3* w = simulator.show();
     option(w, 1)->click();
     option(w, 9)->click();
-    box(w, u"Text2"_s)->setText(u"2"_s);
-    box(w, u"Text1"_s)->setText(u"500"_s);
+    cigarettesADay(w)->setText(u"2"_s);
+    targetAmount(w)->setText(u"500"_s);
     ScriptedAnswers user;
     for (const QString& name : {u"Text1"_s, u"Text2"_s, u"Text7"_s, u"Text8"_s, u"Text9"_s}) {
         box(w, name)->setFocus();
@@ -183,8 +184,8 @@ void TestCostSimulator::enterCalculatesNothing()
         QTest::keyClick(box(w, name), Qt::Key_Escape);
     }
     QVERIFY(w->isVisible());
-    QCOMPARE(box(w, u"Text4"_s)->text(), QString());
-    QCOMPARE(box(w, u"Text3"_s)->text(), QString());
+    QCOMPARE(periodCost(w)->text(), QString());
+    QCOMPARE(cigarettesAllowed(w)->text(), QString());
     QVERIFY(user.shown.isEmpty());
 }
 
@@ -205,8 +206,8 @@ void TestCostSimulator::resultBoxesAreReadOnlyAndBlue()
     // Tab never lands on them either.
     for (int i = 0; i < 30; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QVERIFY(QApplication::focusWidget() != box(w, u"Text3"_s));
-        QVERIFY(QApplication::focusWidget() != box(w, u"Text4"_s));
+        QVERIFY(QApplication::focusWidget() != cigarettesAllowed(w));
+        QVERIFY(QApplication::focusWidget() != periodCost(w));
     }
 }
 
@@ -225,10 +226,10 @@ void TestCostSimulator::reopeningEmptiesBoxesButKeepsValues()
     QPointer<Form3> w = simulator.show();
     option(w, 1)->click();
     option(w, 9)->click();
-    box(w, u"Text2"_s)->setText(u"2"_s);
+    cigarettesADay(w)->setText(u"2"_s);
     box(w, u"Text7"_s)->setText(u"300"_s);
-    control<QPushButton>(*w, u"Command2"_s)->click();
-    QCOMPARE(box(w, u"Text4"_s)->text(), u"750"_s);
+    upperCalculate(w)->click();
+    QCOMPARE(periodCost(w)->text(), u"750"_s);
 
     w->close();
     flushDeletes();
@@ -239,11 +240,11 @@ void TestCostSimulator::reopeningEmptiesBoxesButKeepsValues()
     verifyDesignState(again);
     ScriptedAnswers user;
     user.answerEveryBox(ui::Answer::Ok);
-    box(again, u"Text2"_s)->setText(u"4"_s);
-    control<QPushButton>(*again, u"Command2"_s)->click();
+    cigarettesADay(again)->setText(u"4"_s);
+    upperCalculate(again)->click();
     QCOMPARE(user.texts(), (QStringList{u"たばこの単価が選択されていません"_s,
                                         u"期間が単価が選択されていません"_s}));
-    QCOMPARE(box(again, u"Text4"_s)->text(), u"1,500"_s);
+    QCOMPARE(periodCost(again)->text(), u"1,500"_s);
 }
 
 void TestCostSimulator::outlivesTheMainWindow()

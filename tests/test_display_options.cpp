@@ -38,8 +38,8 @@ void verifyStrip(MainWindow& w)
         QVERIFY2(!w.shows(name), qPrintable(name));
     for (const QString& name : kRemainingRow)
         QCOMPARE(control<QWidget>(w.window, name)->y(), 0);
-    QVERIFY(w.check(u"Check2"_s)->isChecked());
-    QVERIFY(w.menu(u"menujikan"_s)->isChecked());
+    QVERIFY(w.timeOnly()->isChecked());
+    QVERIFY(w.timeOnlyMenu()->isChecked());
 }
 
 void verifyFullLayout(MainWindow& w, const QString& shownMark)
@@ -49,8 +49,8 @@ void verifyFullLayout(MainWindow& w, const QString& shownMark)
     QVERIFY(w.shows(u"Label10"_s));
     for (const QString& name : kRemainingRow)
         QCOMPARE(control<QWidget>(w.window, name)->y(), 128);
-    QVERIFY(!w.check(u"Check2"_s)->isChecked());
-    QVERIFY(!w.menu(u"menujikan"_s)->isChecked());
+    QVERIFY(!w.timeOnly()->isChecked());
+    QVERIFY(!w.timeOnlyMenu()->isChecked());
     const QString hiddenMark = shownMark == u"喫煙マーク"_s ? u"禁煙マーク"_s : u"喫煙マーク"_s;
     QVERIFY(w.shows(shownMark));
     QVERIFY(!w.shows(hiddenMark));
@@ -89,14 +89,14 @@ void TestDisplayOptions::alwaysInFront()
     const QRect before = w.window.geometry();
 
     toggle(w, route, u"Check1"_s, u"menutuneni"_s);
-    QVERIFY(w.check(u"Check1"_s)->isChecked());
-    QVERIFY(w.menu(u"menutuneni"_s)->isChecked());
+    QVERIFY(w.alwaysInFront()->isChecked());
+    QVERIFY(w.alwaysInFrontMenu()->isChecked());
     QVERIFY(staysOnTop(w));
     QCOMPARE(w.window.geometry(), before);
 
     toggle(w, route, u"Check1"_s, u"menutuneni"_s);
-    QVERIFY(!w.check(u"Check1"_s)->isChecked());
-    QVERIFY(!w.menu(u"menutuneni"_s)->isChecked());
+    QVERIFY(!w.alwaysInFront()->isChecked());
+    QVERIFY(!w.alwaysInFrontMenu()->isChecked());
     QVERIFY(!staysOnTop(w));
     QCOMPARE(w.window.geometry(), before);
 }
@@ -131,9 +131,9 @@ void TestDisplayOptions::fullLayoutWithNoTimeLeftShowsSmokingMark()
 {
     // Code may change the box while it is disabled; the rule still runs the handler.
     MainWindow w;
-    w.check(u"Check2"_s)->setChecked(true);
+    w.timeOnly()->setChecked(true);
     verifyStrip(w);
-    w.check(u"Check2"_s)->setChecked(false);
+    w.timeOnly()->setChecked(false);
     verifyFullLayout(w, u"喫煙マーク"_s);
 }
 
@@ -141,13 +141,13 @@ void TestDisplayOptions::reachingZeroInStripRestoresFullLayout()
 {
     MainWindow w;
     w.start(u"1"_s);
-    w.menu(u"menujikan"_s)->trigger();
+    w.timeOnlyMenu()->trigger();
     verifyStrip(w);
     w.tick(60);
     QCOMPARE(w.remaining(), u"0/0"_s);
     verifyFullLayout(w, u"喫煙マーク"_s);
-    QVERIFY(!w.check(u"Check2"_s)->isEnabled());
-    QVERIFY(!w.menu(u"menujikan"_s)->isEnabled());
+    QVERIFY(!w.timeOnly()->isEnabled());
+    QVERIFY(!w.timeOnlyMenu()->isEnabled());
 }
 
 void TestDisplayOptions::giveUpFromMenuInStrip_data()
@@ -163,10 +163,10 @@ void TestDisplayOptions::giveUpFromMenuInStrip()
     MainWindow w;
     w.start(u"2"_s);
     w.tick();
-    w.check(u"Check2"_s)->click();
+    w.timeOnly()->click();
     ScriptedAnswers user;
     user.answers.enqueue(answer);
-    w.menu(u"menukyousei"_s)->trigger();
+    w.giveUpMenu()->trigger();
     // Choosing the item returns before its box opens; the layout waits for the answer.
     QVERIFY(user.shown.isEmpty());
     verifyStrip(w);
@@ -176,7 +176,7 @@ void TestDisplayOptions::giveUpFromMenuInStrip()
     if (answer == ui::Answer::Ok) {
         verifyFullLayout(w, u"喫煙マーク"_s);
         QCOMPARE(w.remaining(), u"0/0"_s);
-        QVERIFY(!w.check(u"Check2"_s)->isEnabled());
+        QVERIFY(!w.timeOnly()->isEnabled());
     } else {
         verifyStrip(w);
         w.tick();
@@ -190,17 +190,17 @@ void TestDisplayOptions::giveUpFromButtonLeavesLayoutAlone()
     w.start(u"2"_s);
     ScriptedAnswers user;
     user.answers << ui::Answer::Ok << ui::Answer::Ok;
-    w.menu(u"menukyousei"_s)->trigger(); // full layout: the menu route re-shows the marks
+    w.giveUpMenu()->trigger(); // full layout: the menu route re-shows the marks
     w.runQueued();
     verifyFullLayout(w, u"喫煙マーク"_s);
 
     w.start(u"2"_s);
-    w.check(u"Check2"_s)->click();
-    w.button(u"Command2"_s)->click();
+    w.timeOnly()->click();
+    w.giveUpButton()->click();
     // The button gives up without touching the strip; only the menu route restores it.
     QCOMPARE(w.clientHeight(), 25);
-    QVERIFY(w.check(u"Check2"_s)->isChecked());
-    QVERIFY(!w.check(u"Check2"_s)->isEnabled());
+    QVERIFY(w.timeOnly()->isChecked());
+    QVERIFY(!w.timeOnly()->isEnabled());
     QVERIFY(w.shows(u"喫煙マーク"_s));
 }
 

@@ -58,11 +58,7 @@ void TestForm1::startupLook()
     QCOMPARE(w.window.windowTitle(), u"SORAVEL"_s);
     QCOMPARE(w.window.centralWidget()->size(), QSize(352, 161));
     QVERIFY(w.shows(u"喫煙マーク"_s));
-    QVERIFY(!w.button(u"Command2"_s)->isEnabled());
-    QVERIFY(!w.check(u"Check2"_s)->isEnabled());
-    QVERIFY(!w.menu(u"menukyousei"_s)->isEnabled());
-    QVERIFY(!w.menu(u"menujikan"_s)->isEnabled());
-    QVERIFY(w.menu(u"menukinen"_s)->isEnabled());
+    QVERIFY(w.hasLook(Look::Idle));
     QCOMPARE(w.remaining(), u"0/0"_s);
     // The smoking mark lies above the no-smoking mark until the first countdown.
     QWidget* smoking = control<QWidget>(w.window, u"喫煙マーク"_s);
@@ -95,7 +91,7 @@ void TestForm1::startRejects()
     QCOMPARE(user.shown[0].buttons, ui::Buttons::Ok);
     QCOMPARE(user.shown[0].icon, ui::Icon::None);
     QCOMPARE(w.minutes()->text(), QString());
-    QVERIFY(w.button(u"Command1"_s)->isEnabled());
+    QVERIFY(w.startButton()->isEnabled());
     w.tick();
     QCOMPARE(w.remaining(), u"0/0"_s);
 }
@@ -122,13 +118,7 @@ void TestForm1::startAccepts()
     QVERIFY(user.shown.isEmpty());
     QVERIFY(w.shows(u"禁煙マーク"_s));
     QVERIFY(!w.shows(u"喫煙マーク"_s));
-    QVERIFY(!w.button(u"Command1"_s)->isEnabled());
-    QVERIFY(!w.minutes()->isEnabled());
-    QVERIFY(w.button(u"Command2"_s)->isEnabled());
-    QVERIFY(w.check(u"Check2"_s)->isEnabled());
-    QVERIFY(w.menu(u"menujikan"_s)->isEnabled());
-    QVERIFY(!w.menu(u"menukinen"_s)->isEnabled());
-    QVERIFY(w.menu(u"menukyousei"_s)->isEnabled());
+    QVERIFY(w.hasLook(Look::Running));
     // The labels wait for the next tick of the timer.
     QCOMPARE(w.remaining(), u"0/0"_s);
     w.tick();
@@ -139,11 +129,11 @@ void TestForm1::startFromMenuRunsTheSameStart()
 {
     MainWindow w;
     w.minutes()->setText(u"3"_s);
-    w.menu(u"menukinen"_s)->trigger();
+    w.startMenu()->trigger();
     w.runQueued();
     w.tick();
     QCOMPARE(w.remaining(), u"2/59"_s);
-    QVERIFY(!w.menu(u"menukinen"_s)->isEnabled());
+    QVERIFY(!w.startMenu()->isEnabled());
 }
 
 void TestForm1::startPassesTheFocusOnPastTheGiveUpButton()
@@ -152,9 +142,9 @@ void TestForm1::startPassesTheFocusOnPastTheGiveUpButton()
     // start button skips the give-up button, still disabled, and lands on the next check box.
     MainWindow w;
     QVERIFY(QTest::qWaitForWindowActive(&w.window));
-    w.button(u"Command1"_s)->setFocus();
+    w.startButton()->setFocus();
     w.start(u"5"_s);
-    QCOMPARE(QApplication::focusWidget(), w.check(u"Check1"_s));
+    QCOMPARE(QApplication::focusWidget(), w.alwaysInFront());
 }
 
 void TestForm1::oneMinuteRunsDownToZero()
@@ -164,19 +154,13 @@ void TestForm1::oneMinuteRunsDownToZero()
     for (int second = 59; second >= 1; --second) {
         w.tick();
         QCOMPARE(w.remaining(), u"0/"_s + QString::number(second));
-        QVERIFY(!w.button(u"Command1"_s)->isEnabled());
+        QVERIFY(!w.startButton()->isEnabled());
     }
     w.tick();
     QCOMPARE(w.remaining(), u"0/0"_s);
     QVERIFY(w.shows(u"喫煙マーク"_s));
     QVERIFY(!w.shows(u"禁煙マーク"_s));
-    QVERIFY(w.button(u"Command1"_s)->isEnabled());
-    QVERIFY(w.minutes()->isEnabled());
-    QVERIFY(!w.button(u"Command2"_s)->isEnabled());
-    QVERIFY(!w.check(u"Check2"_s)->isEnabled());
-    QVERIFY(!w.menu(u"menujikan"_s)->isEnabled());
-    QVERIFY(w.menu(u"menukinen"_s)->isEnabled());
-    QVERIFY(!w.menu(u"menukyousei"_s)->isEnabled());
+    QVERIFY(w.hasLook(Look::Idle));
     // Ended: further ticks only move the clock.
     w.tick(3);
     QCOMPARE(w.remaining(), u"0/0"_s);
@@ -208,12 +192,10 @@ void TestForm1::stallsCountInRealTime()
     w.timerEventAfter(5min);
     QCOMPARE(w.remaining(), u"0/0"_s);
     QVERIFY(w.shows(u"喫煙マーク"_s));
-    QVERIFY(w.button(u"Command1"_s)->isEnabled());
-    QVERIFY(!w.button(u"Command2"_s)->isEnabled());
-    QVERIFY(w.menu(u"menukinen"_s)->isEnabled());
+    QVERIFY(w.hasLook(Look::Idle));
     w.timerEventAfter(1h);
     QCOMPARE(w.remaining(), u"0/0"_s);
-    QVERIFY(w.button(u"Command1"_s)->isEnabled());
+    QVERIFY(w.startButton()->isEnabled());
 }
 
 void TestForm1::giveUp_data()
@@ -235,7 +217,7 @@ void TestForm1::giveUp()
     w.tick(2);
     ScriptedAnswers user;
     user.answers.enqueue(answer);
-    w.button(u"Command2"_s)->click();
+    w.giveUpButton()->click();
 
     QCOMPARE(user.shown.size(), 1);
     QCOMPARE(user.shown[0].text, u"もう少し我慢できませんか？\r\n本当に断念しますか？"_s);
@@ -245,11 +227,7 @@ void TestForm1::giveUp()
     QCOMPARE(w.remaining(), running ? u"4/58"_s : u"0/0"_s);
     QCOMPARE(w.shows(u"禁煙マーク"_s), running);
     QCOMPARE(w.shows(u"喫煙マーク"_s), !running);
-    QCOMPARE(w.button(u"Command1"_s)->isEnabled(), !running);
-    QCOMPARE(w.minutes()->isEnabled(), !running);
-    QCOMPARE(w.button(u"Command2"_s)->isEnabled(), running);
-    QCOMPARE(w.check(u"Check2"_s)->isEnabled(), running);
-    QCOMPARE(w.menu(u"menukyousei"_s)->isEnabled(), running);
+    QVERIFY(w.hasLook(running ? Look::Running : Look::Idle));
     w.tick();
     QCOMPARE(w.remaining(), remainingAfter);
 }
@@ -293,7 +271,7 @@ void TestForm1::scrollBarWritesMinutes()
     QCOMPARE(w.minutes()->text(), u" 5"_s);
     scroll->triggerAction(QAbstractSlider::SliderToMinimum);
     QCOMPARE(w.minutes()->text(), u" 0"_s);
-    w.button(u"Command1"_s)->click();
+    w.startButton()->click();
     QCOMPARE(user.shown.size(), 1);
 
     // Backspace and Enter still reach the box; typing does not move the scroll bar.
@@ -316,7 +294,7 @@ void TestForm1::scrollBarTakesTheKeyboard()
     auto* scroll = control<QScrollBar>(w.window, u"VScroll1"_s);
     // Last in the tab order: after Check1 while Check2 is disabled, after Check2 while a
     // countdown runs, and Tab goes round from it to the minutes box.
-    w.check(u"Check1"_s)->setFocus();
+    w.alwaysInFront()->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), scroll);
     QTest::keyClick(scroll, Qt::Key_Tab);
@@ -336,7 +314,7 @@ void TestForm1::scrollBarTakesTheKeyboard()
     QCOMPARE(w.minutes()->text(), u" 0"_s);
 
     w.start(u"3"_s);
-    w.check(u"Check2"_s)->setFocus();
+    w.timeOnly()->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), scroll);
 }
@@ -357,7 +335,7 @@ void TestForm1::exitAsksFirst()
     w.start(u"2"_s);
     ScriptedAnswers user;
     user.answers.enqueue(answer);
-    w.menu(u"menuend"_s)->trigger();
+    w.exitMenu()->trigger();
     // Choosing the item returns before its box opens.
     QVERIFY(user.shown.isEmpty());
     w.runQueued();
@@ -431,7 +409,7 @@ void TestForm1::alarmAtZeroUntilAnswered()
         QTest::keyClick(&other, Qt::Key_A);
     } else if (what == u"start") {
         w.start(u"1"_s);
-        QVERIFY(!w.button(u"Command1"_s)->isEnabled());
+        QVERIFY(!w.startButton()->isEnabled());
     } else if (what == u"activate") {
         w.window.activateWindow();
         QEvent activate(QEvent::WindowActivate);
@@ -467,7 +445,7 @@ void TestForm1::screenReaderIsTold()
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
     QCOMPARE(toldNow(w.window), u"残り時間 28 分 59 秒"_s);
     // The time-only strip answers the same key.
-    w.check(u"Check2"_s)->setChecked(true);
+    w.timeOnly()->setChecked(true);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
     QCOMPARE(toldNow(w.window), u"残り時間 28 分 59 秒"_s);
 }
@@ -505,7 +483,7 @@ void TestForm1::menusOpenFromTheKeyboard()
         if (!opens)
             continue;
         // Every time, on the first item that can be chosen.
-        QCOMPARE(menu->activeAction(), w.menu(u"menukinen"_s));
+        QCOMPARE(menu->activeAction(), w.startMenu());
         menu->close();
         QTRY_VERIFY(!menu->isVisible());
     }

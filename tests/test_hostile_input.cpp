@@ -4,6 +4,7 @@
 #include "app/application.h"
 #include "cost_simulator/cost_simulator.h"
 #include "cost_simulator/form3.h"
+#include "support/cost_window_fixture.h"
 #include "support/main_window_fixture.h"
 #include "support/scripted_answers.h"
 #include "ui/japanese_ui.h"
@@ -79,8 +80,8 @@ void TestHostileInput::minutesBox()
     ScriptedAnswers user;
     user.answerEveryBox(ui::Answer::Ok);
     w.minutes()->insert(text);
-    w.button(u"Command1"_s)->click();
-    w.menu(u"menukinen"_s)->trigger();
+    w.startButton()->click();
+    w.startMenu()->trigger();
     w.runQueued();
     w.tick(2);
     QVERIFY(kPlainWhole.match(w.label(u"Label3"_s)).hasMatch());
@@ -118,10 +119,10 @@ void TestHostileInput::costWindow()
     }
     ScriptedAnswers user;
     user.answerEveryBox(ui::Answer::Ok);
-    control<QPushButton>(*w, u"Command2"_s)->click();
-    control<QPushButton>(*w, u"Command1"_s)->click();
-    const QString cost = control<QLineEdit>(*w, u"Text4"_s)->text();
-    const QString perDay = control<QLineEdit>(*w, u"Text3"_s)->text();
+    upperCalculate(w)->click();
+    lowerCalculate(w)->click();
+    const QString cost = periodCost(w)->text();
+    const QString perDay = cigarettesAllowed(w)->text();
     QVERIFY2(kPlainAmount.match(cost).hasMatch(), qPrintable(cost));
     QVERIFY2(perDay.isEmpty() || kPlainWhole.match(perDay).hasMatch(), qPrintable(perDay));
     for (const ui::MessageRequest& shown : user.shown) {

@@ -251,8 +251,12 @@ void TestInstanceLock::init()
     QCOMPARE(::chmod(QFile::encodeName(at(QStringLiteral("runtime"))).constData(), 0700), 0);
     QVERIFY(QDir(m_root->path()).mkdir(QStringLiteral("home")));
     QVERIFY(QDir::setCurrent(m_root->path()));
-    m_folders = {at(QStringLiteral("runtime")), at(QStringLiteral("tmp")), QString(),
-                 at(QStringLiteral("home")), QByteArray()};
+    m_folders = {at(QStringLiteral("runtime")),
+                 at(QStringLiteral("tmp")),
+                 QString(),
+                 at(QStringLiteral("home")),
+                 QByteArray(),
+                 QString()};
     static int round = 0;
     m_socketName =
         "soravel-test-" + QByteArray::number(::getpid()) + '-' + QByteArray::number(++round);
@@ -506,7 +510,8 @@ void TestInstanceLock::aStoppedInstanceStillRefuses()
 void TestInstanceLock::withNoPlaceTheProgramStarts()
 {
     // No runtime folder, the per-user name taken by a file, no home: nowhere to lock.
-    LockFolders folders{QString(), m_folders.sharedTemp, QString(), QString(), QByteArray()};
+    LockFolders folders{QString(), m_folders.sharedTemp, QString(),
+                        QString(), QByteArray(),         QString()};
     QVERIFY(plant(EmptyFile, perUserFolder(), folders));
     Instance first(folders);
     QVERIFY(first.answered());
@@ -548,7 +553,7 @@ void TestInstanceLock::oneInstanceWhateverTheEnvironment()
         (difference == OtherHome ? second.home : second.cache) = at(QStringLiteral("elsewhere"));
         break;
     case NoFoldersAtAll:
-        second = {QString(), QString(), QString(), QString(), m_socketName};
+        second = {QString(), QString(), QString(), QString(), m_socketName, QString()};
         break;
     case RuntimeFolderRemoved:
     case PerUserFolderRemoved:

@@ -190,7 +190,7 @@ void TestTaskbarButton::countdownAlarmAnswerAndGiveUp()
                                   1500);
         taskbar.calls.clear();
         user.answers.enqueue(ui::Answer::Ok);
-        w.button(u"Command2"_s)->click();
+        w.giveUpButton()->click();
         QTRY_COMPARE_WITH_TIMEOUT(taskbar.calls, QStringList{u"SetProgressState(main, none)"_s},
                                   500);
     }
@@ -218,7 +218,7 @@ void TestTaskbarButton::systemTaskbarTakesEveryCall()
     w.start(u"1"_s);
     w.tick();
     user.answers.enqueue(ui::Answer::Ok);
-    w.button(u"Command2"_s)->click();
+    w.giveUpButton()->click();
     QTest::qWait(100);
     QCOMPARE(w.remaining(), u"0/0"_s);
 }

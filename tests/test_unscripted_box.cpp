@@ -27,8 +27,8 @@ void TestUnscriptedBox::boxBeyondTheScriptedAnswers()
     w.start(u"2"_s);
     ScriptedAnswers user;
     user.answers.enqueue(ui::Answer::Cancel);
-    w.button(u"Command2"_s)->click();
-    w.menu(u"menuend"_s)->trigger();
+    w.giveUpButton()->click();
+    w.exitMenu()->trigger();
     w.runQueued();
 }
 

@@ -115,7 +115,7 @@ void TestVersionDialog::countdownRunsWhileOpen()
     QVERIFY(dialog->isVisible());
     w.tick(3);
     QCOMPARE(w.remaining(), u"1/57"_s);
-    QVERIFY(w.button(u"Command2"_s)->isEnabled());
+    QVERIFY(w.giveUpButton()->isEnabled());
     QVERIFY(!QApplication::activeModalWidget());
 }
 

@@ -7,12 +7,18 @@
 
 namespace ui {
 
+namespace {
+
+// Whether a typed character may reach a digits-only box: the ASCII digits, and Enter,
+// Backspace and Escape so that those keys keep working.
 bool digitFilterPasses(char16_t code)
 {
     if (code == 13 || code == 8 || code == 27)
         return true;
     return code >= u'0' && code <= u'9';
 }
+
+} // namespace
 
 void DigitKeyFilter::install(QWidget* box)
 {

@@ -5,10 +5,6 @@
 
 namespace ui {
 
-// Whether a typed character may reach a digits-only box: the ASCII digits, and Enter,
-// Backspace and Escape so that those keys keep working.
-bool digitFilterPasses(char16_t code);
-
 // Swallows every other typed character in the boxes it is installed on. Pasted text and text
 // set from code are left alone, and so are keys that type nothing (arrows, Delete, Tab) and
 // shortcuts such as Ctrl+C.

@@ -8,6 +8,13 @@
 
 namespace ui {
 
+namespace {
+
+// The family the forms name for their Japanese text.
+constexpr char16_t kFormFontFamily[] = u"ＭＳ Ｐゴシック";
+
+} // namespace
+
 void installJapaneseUi(QApplication& app)
 {
     const QString family = QString::fromUtf16(kFormFontFamily);

@@ -5,9 +5,6 @@ class QApplication;
 
 namespace ui {
 
-// The family the forms name for their Japanese text.
-inline constexpr char16_t kFormFontFamily[] = u"ＭＳ Ｐゴシック";
-
 // Makes the forms' font family resolve to an installed Japanese font, makes it the default
 // at 9 pt, and loads Qt's own Japanese texts whatever the desktop's locale is.
 void installJapaneseUi(QApplication& app);

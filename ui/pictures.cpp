@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "pictures.h"
 
+#include "assets/raw_picture.h"
+
 #include <QIcon>
 #include <QImage>
 #include <QLabel>
@@ -13,23 +15,23 @@ namespace ui {
 
 namespace {
 
-// The pictures are embedded as raw premultiplied RGBA behind a 12-byte header ("SRVP", width,
-// height), converted from the assets when the program is built. Building a QImage on those
-// bytes needs no decoder, so no image-format plugin is looked for or loaded at start.
+// The pictures are embedded in the raw format (assets/raw_picture.h), converted from the
+// assets when the program is built.
 QImage embeddedImage(const QString& path)
 {
+    namespace raw = raw_picture;
     const QResource resource(path);
     const uchar* bytes = resource.data();
-    constexpr qint64 header = 12;
     if (!bytes || resource.compressionAlgorithm() != QResource::NoCompression ||
-        resource.size() < header || qstrncmp(reinterpret_cast<const char*>(bytes), "SRVP", 4))
+        resource.size() < raw::kHeaderSize ||
+        qstrncmp(reinterpret_cast<const char*>(bytes), raw::kMagic, raw::kMagicSize))
         return QImage();
-    const int width = int(qFromLittleEndian<quint32>(bytes + 4));
-    const int height = int(qFromLittleEndian<quint32>(bytes + 8));
-    if (resource.size() != header + qint64(width) * height * 4)
+    const int width = int(qFromLittleEndian<quint32>(bytes + raw::kWidthOffset));
+    const int height = int(qFromLittleEndian<quint32>(bytes + raw::kHeightOffset));
+    if (resource.size() != raw::kHeaderSize + qint64(width) * height * raw::kBytesPerPixel)
         return QImage();
     // The resource's bytes live as long as the program, so the image can use them in place.
-    return QImage(bytes + header, width, height, qsizetype(width) * 4,
+    return QImage(bytes + raw::kHeaderSize, width, height, qsizetype(width) * raw::kBytesPerPixel,
                   QImage::Format_RGBA8888_Premultiplied);
 }
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "window_manager.h"
 
+#include "window_manager_native.h"
+
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
@@ -11,34 +13,12 @@
 #include <QWidget>
 #include <QWindow>
 
-#ifdef Q_OS_WIN
-#include <qt_windows.h>
-#endif
-#ifdef SORAVEL_HAVE_XCB
-#include <QGuiApplication>
-#include <xcb/xcb.h>
-
-#include <cstdlib>
-#endif
-
 namespace ui {
 
 void setStaysOnTop(QWidget* window, bool onTop)
 {
-#ifdef Q_OS_WIN
-    // Only Qt's Windows platform gives the window a system window (not the offscreen one).
-    if (QGuiApplication::platformName() == QLatin1String("windows")) {
-        // The window's own outer rectangle in the system's pixels, passed back unchanged, so
-        // that it neither moves nor changes size whatever the screen's scaling.
-        const HWND handle = reinterpret_cast<HWND>(window->winId());
-        RECT outer;
-        if (GetWindowRect(handle, &outer))
-            SetWindowPos(handle, onTop ? HWND_TOPMOST : HWND_NOTOPMOST, outer.left, outer.top,
-                         outer.right - outer.left, outer.bottom - outer.top,
-                         SWP_SHOWWINDOW | SWP_NOACTIVATE);
+    if (native::setStaysOnTop(window, onTop))
         return;
-    }
-#endif
     // On the QWindow this only sends _NET_WM_STATE_ABOVE; QWidget::setWindowFlag would
     // unmap the window and map a new one.
     window->winId();
@@ -60,17 +40,8 @@ void activate(QWidget* window)
 
 void keepAskingForAttention(QWidget* window, bool on)
 {
-#ifdef Q_OS_WIN
-    // Qt's alert flashes a few times only.
-    if (QGuiApplication::platformName() == QLatin1String("windows")) {
-        FLASHWINFO flash{};
-        flash.cbSize = sizeof flash;
-        flash.hwnd = reinterpret_cast<HWND>(window->winId());
-        flash.dwFlags = on ? FLASHW_TRAY | FLASHW_TIMER : FLASHW_STOP;
-        FlashWindowEx(&flash);
+    if (native::keepAskingForAttention(window, on))
         return;
-    }
-#endif
     // Elsewhere the window manager's mark stays until the window is activated.
     if (on)
         QApplication::alert(window, 0);
@@ -169,44 +140,7 @@ void centerOnScreen(QWidget* window)
 
 void keepOutOfTaskbar(QWidget* window)
 {
-#if defined(Q_OS_WIN)
-    // A tool window gets no taskbar button, where an owner window would take the dialog
-    // down with it. Only Qt's Windows platform gives the window a system window.
-    if (QGuiApplication::platformName() != QLatin1String("windows"))
-        return;
-    const HWND hwnd = reinterpret_cast<HWND>(window->winId());
-    const LONG_PTR style = GetWindowLongPtrW(hwnd, GWL_EXSTYLE);
-    SetWindowLongPtrW(hwnd, GWL_EXSTYLE, (style & ~WS_EX_APPWINDOW) | WS_EX_TOOLWINDOW);
-#elif defined(SORAVEL_HAVE_XCB)
-    // A transient parent would keep the window out of the taskbar too, but Qt then leaves
-    // the window out of its count of open windows: the program would end under it when the
-    // parent closed. Qt keeps whatever _NET_WM_STATE a window carries before it is mapped
-    // and adds its own. (The offscreen platform answers for X11 as well, without a
-    // connection.)
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        return;
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
-    if (!connection)
-        return;
-    const auto id = static_cast<xcb_window_t>(window->winId());
-    const char stateName[] = "_NET_WM_STATE";
-    const char skipName[] = "_NET_WM_STATE_SKIP_TASKBAR";
-    const xcb_intern_atom_cookie_t stateCookie =
-        xcb_intern_atom(connection, 0, sizeof stateName - 1, stateName);
-    const xcb_intern_atom_cookie_t skipCookie =
-        xcb_intern_atom(connection, 0, sizeof skipName - 1, skipName);
-    xcb_intern_atom_reply_t* state = xcb_intern_atom_reply(connection, stateCookie, nullptr);
-    xcb_intern_atom_reply_t* skip = xcb_intern_atom_reply(connection, skipCookie, nullptr);
-    if (state && skip)
-        xcb_change_property(connection, XCB_PROP_MODE_APPEND, id, state->atom, XCB_ATOM_ATOM, 32, 1,
-                            &skip->atom);
-    std::free(state);
-    std::free(skip);
-    xcb_flush(connection);
-#else
-    Q_UNUSED(window);
-#endif
+    native::keepOutOfTaskbar(window);
 }
 
 void presentAsFrame(QWidget* window)

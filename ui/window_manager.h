@@ -1,10 +1,4 @@
 // SPDX-License-Identifier: MIT
-// ui/: the thin layer over Qt Widgets and the window manager that every window shares:
-// message boxes, the digit-only key filter, the keys of menus and option groups, pictures,
-// Japanese fonts and texts, stacking, activation, placement, taskbar presence and progress,
-// how a window reaches screen readers and what they are told, the beep, and the alarm at zero
-// with its sound and notification. Uses Qt, the platform and the rules of logic/ (the
-// alarm's), never a window class.
 #pragma once
 
 class QWidget;

@@ -12,6 +12,8 @@
 // every pixel as its own LZW code and clears the code table before it would grow a bit,
 // which keeps it short and still gives a file every decoder reads.
 
+#include "assets/raw_picture.h"
+
 #include <QBuffer>
 #include <QColor>
 #include <QDir>
@@ -396,18 +398,17 @@ QByteArray png(const QImage& image)
     return bytes;
 }
 
-// The pixels of an image file as the program embeds them: "SRVP", width and height as
-// little-endian 32-bit numbers, then the rows in premultiplied RGBA, one byte a channel.
-// The program builds its pictures straight on these bytes, with no decoder to load.
+// The pixels of an image file as the program embeds them (assets/raw_picture.h).
 QByteArray rawPixels(const QImage& image)
 {
+    namespace raw = raw_picture;
     const QImage rgba = image.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
-    QByteArray out("SRVP");
+    QByteArray out(raw::kMagic, raw::kMagicSize);
     putLe32(out, quint32(rgba.width()));
     putLe32(out, quint32(rgba.height()));
     for (int y = 0; y < rgba.height(); ++y)
         out.append(reinterpret_cast<const char*>(rgba.constScanLine(y)),
-                   qsizetype(rgba.width()) * 4);
+                   qsizetype(rgba.width()) * raw::kBytesPerPixel);
     return out;
 }
 

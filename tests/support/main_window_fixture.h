@@ -13,6 +13,7 @@
 #include <QTest>
 
 #include <chrono>
+#include <initializer_list>
 
 template <typename T> T* control(QWidget& window, const QString& name)
 {
@@ -58,6 +59,20 @@ template <typename T> QList<T*> openWindows()
     return found;
 }
 
+// The window's tick, reached by the slot's own name and type: a rename breaks the build, not
+// a run.
+struct Form1TestAccess
+{
+    static void tick(Form1& window) { window.onTimer1Timeout(); }
+};
+
+// The two looks of the main window: no countdown, or one running.
+enum class Look
+{
+    Idle,
+    Running
+};
+
 // The main window with its timer stopped and a clock of the test's own, so that each tick
 // is the test's and so is the time between ticks.
 struct MainWindow
@@ -78,7 +93,7 @@ struct MainWindow
     void timerEventAfter(std::chrono::milliseconds gap)
     {
         now += gap;
-        QVERIFY(QMetaObject::invokeMethod(&window, "onTimer1Timeout"));
+        Form1TestAccess::tick(window);
     }
     QString label(const QString& name) { return control<QLabel>(window, name)->text(); }
     // Minutes and seconds left, as the labels show them: "4/59".
@@ -92,13 +107,53 @@ struct MainWindow
     // Runs what the window has queued for the event loop, such as a menu item's box.
     void runQueued() { QCoreApplication::sendPostedEvents(&window, QEvent::MetaCall); }
     QCheckBox* check(const QString& name) { return control<QCheckBox>(window, name); }
+
+    // The controls by their roles (the window's header has the legend of the names).
+    QPushButton* startButton() { return button(QStringLiteral("Command1")); }
+    QPushButton* giveUpButton() { return button(QStringLiteral("Command2")); }
+    QCheckBox* alwaysInFront() { return check(QStringLiteral("Check1")); }
+    QCheckBox* timeOnly() { return check(QStringLiteral("Check2")); }
+    QAction* startMenu() { return menu(QStringLiteral("menukinen")); }
+    QAction* giveUpMenu() { return menu(QStringLiteral("menukyousei")); }
+    QAction* exitMenu() { return menu(QStringLiteral("menuend")); }
+    QAction* alwaysInFrontMenu() { return menu(QStringLiteral("menutuneni")); }
+    QAction* timeOnlyMenu() { return menu(QStringLiteral("menujikan")); }
+
+    // Whether every control that tells the looks apart is enabled as `look` has it; the
+    // ones that are not are named in the test's output.
+    bool hasLook(Look look)
+    {
+        const bool running = look == Look::Running;
+        struct Row
+        {
+            const char* control;
+            bool enabled;
+            bool expected;
+        };
+        bool all = true;
+        for (const Row& row : std::initializer_list<Row>{
+                 {"start button", startButton()->isEnabled(), !running},
+                 {"minutes box", minutes()->isEnabled(), !running},
+                 {"give-up button", giveUpButton()->isEnabled(), running},
+                 {"time-only box", timeOnly()->isEnabled(), running},
+                 {"start menu item", startMenu()->isEnabled(), !running},
+                 {"give-up menu item", giveUpMenu()->isEnabled(), running},
+                 {"time-only menu item", timeOnlyMenu()->isEnabled(), running},
+             }) {
+            if (row.enabled != row.expected) {
+                qWarning("%s is %s", row.control, row.enabled ? "enabled" : "disabled");
+                all = false;
+            }
+        }
+        return all;
+    }
     bool shows(const QString& name) { return control<QWidget>(window, name)->isVisible(); }
     int clientHeight() { return window.centralWidget()->height(); }
 
     void start(const QString& text)
     {
         minutes()->setText(text);
-        button(QStringLiteral("Command1"))->click();
+        startButton()->click();
     }
 
     std::chrono::milliseconds now{std::chrono::hours(5)};

@@ -1,14 +1,13 @@
 // SPDX-License-Identifier: MIT
-// One running program per user and session on Windows: a named mutex in the session's
-// Local\ namespace whose name carries the user's SID, so that another user started in the
-// same session (runas) is not refused. The system closes the handle when the process ends,
-// however it ends, so nothing is ever left behind; nothing touches the disk or the registry.
-#include "single_instance.h"
+// The one-instance lock on Windows: a named mutex (instance_lock.h says why it is enough).
+#include "instance_lock.h"
 
-#include <QString>
+#include <QByteArray>
 
 #include <qt_windows.h>
 #include <sddl.h>
+
+namespace logic {
 
 namespace {
 
@@ -38,31 +37,51 @@ QString userSid()
 
 } // namespace
 
-SingleInstance::SingleInstance() = default;
+LockFolders lockFoldersFromEnvironment()
+{
+    LockFolders places;
+    places.mutexName = QStringLiteral("Local\\SORAVEL-") + userSid();
+    return places;
+}
 
-SingleInstance::~SingleInstance()
+InstanceLock::~InstanceLock()
+{
+    release();
+}
+
+bool InstanceLock::holdsSocket() const
+{
+    return false;
+}
+
+void InstanceLock::release()
 {
     if (m_mutex)
         CloseHandle(m_mutex);
+    m_mutex = nullptr;
 }
 
-bool SingleInstance::acquire()
+InstanceLock::Result InstanceLock::acquire(const LockFolders& folders)
 {
     if (m_mutex)
-        return true;
-    const QString name = QStringLiteral("Local\\SORAVEL-") + userSid();
-    HANDLE mutex = CreateMutexW(nullptr, FALSE, reinterpret_cast<LPCWSTR>(name.utf16()));
+        return Result::Acquired;
+    if (folders.mutexName.isEmpty())
+        return Result::NoPlaceAvailable;
+    HANDLE mutex =
+        CreateMutexW(nullptr, FALSE, reinterpret_cast<LPCWSTR>(folders.mutexName.utf16()));
     const DWORD error = GetLastError();
     if (!mutex) {
         // Another program took the name for an object of another kind; that is not a
         // running SORAVEL. Refused access means the mutex exists and belongs to another
         // instance of this user's, started with other rights.
-        return error != ERROR_ACCESS_DENIED;
+        return error == ERROR_ACCESS_DENIED ? Result::HeldByAnother : Result::NoPlaceAvailable;
     }
     if (error == ERROR_ALREADY_EXISTS) {
         CloseHandle(mutex);
-        return false;
+        return Result::HeldByAnother;
     }
     m_mutex = mutex;
-    return true;
+    return Result::Acquired;
 }
+
+} // namespace logic

@@ -200,14 +200,22 @@ Name takeName(const QByteArray& name, int& socketFd)
 
 LockFolders lockFoldersFromEnvironment()
 {
-    return {qEnvironmentVariable("XDG_RUNTIME_DIR"), QStringLiteral("/tmp"),
-            qEnvironmentVariable("XDG_CACHE_HOME"), qEnvironmentVariable("HOME"),
-            QByteArray("soravel-") + QByteArray::number(::geteuid())};
+    return {qEnvironmentVariable("XDG_RUNTIME_DIR"),
+            QStringLiteral("/tmp"),
+            qEnvironmentVariable("XDG_CACHE_HOME"),
+            qEnvironmentVariable("HOME"),
+            QByteArray("soravel-") + QByteArray::number(::geteuid()),
+            QString()};
 }
 
 InstanceLock::~InstanceLock()
 {
     release();
+}
+
+bool InstanceLock::holdsSocket() const
+{
+    return m_socket >= 0;
 }
 
 void InstanceLock::release()
