@@ -77,6 +77,22 @@ class Program:
         self.process.wait(timeout=10)
 
 
+def end_processes(processes):
+    """Asks each process still running to end, all at once, and kills any that has not
+    ended five seconds later."""
+    for process in processes:
+        if process is not None and process.poll() is None:
+            process.terminate()
+    for process in processes:
+        if process is None:
+            continue
+        try:
+            process.wait(timeout=5)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait(timeout=5)
+
+
 def window_pid(window_id):
     out = run("xprop", "-id", str(window_id), "_NET_WM_PID")
     _, _, value = out.partition("=")

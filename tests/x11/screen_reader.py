@@ -17,7 +17,7 @@ import sys
 import tempfile
 import time
 
-from desktop import run, wait_for
+from desktop import end_processes, run, wait_for
 
 ORCA = "/usr/bin/orca"
 PROCESS_NAME = "soravel-orca"
@@ -88,15 +88,7 @@ class ScreenReader:
         return self
 
     def __exit__(self, *exc):
-        for process in reversed(self.processes):
-            if process.poll() is None:
-                process.terminate()
-        for process in reversed(self.processes):
-            try:
-                process.wait(timeout=5)
-            except subprocess.TimeoutExpired:
-                process.kill()
-                process.wait(timeout=5)
+        end_processes(list(reversed(self.processes)))
         shutil.rmtree(self.folder, ignore_errors=True)
 
     def _start(self, command):

@@ -9,7 +9,7 @@ import tempfile
 import threading
 import time
 
-from desktop import wait_for
+from desktop import end_processes, wait_for
 
 RATE = 8000  # recorded samples a second, mono
 CHUNK = RATE // 20  # 50 ms
@@ -78,12 +78,5 @@ class SoundServer:
         return [tuple(play) for play in found]
 
     def end(self):
-        for process in (self.recorder, self.server):
-            if process is not None and process.poll() is None:
-                process.terminate()
-                try:
-                    process.wait(timeout=5)
-                except subprocess.TimeoutExpired:
-                    process.kill()
-                    process.wait(timeout=5)
+        end_processes([self.recorder, self.server])
         shutil.rmtree(self.home, ignore_errors=True)
