@@ -154,8 +154,12 @@ class WineInstallerTest(unittest.TestCase):
         # The newer version takes the older one's place: one entry, the new version.
         self.assertEqual(self.msiexec("/i", self.newer_msi), 0)
         new_code = packages.properties(self.newer_msi)["ProductCode"]
-        entries = self.entries()
-        self.assertEqual(list(entries), [new_code])
+        # Wine's registry can show the upgrade's entries a moment after msiexec has returned.
+        def only_the_newer():
+            found = self.entries()
+            return found if list(found) == [new_code] else None
+        entries = wait_for(only_the_newer, timeout=30, interval=1,
+                           what="one entry, the newer version's")
         self.assertEqual(entries[new_code]["DisplayVersion"], self.newer)
         self.assertTrue(os.path.isfile(self.unix_path(program)))
         # The older one is refused while the newer one is there.
@@ -163,7 +167,7 @@ class WineInstallerTest(unittest.TestCase):
         self.assertEqual(list(self.entries()), [new_code])
 
         self.assertEqual(self.msiexec("/x", self.newer_msi), 0)
-        self.assertEqual(self.entries(), {})
+        wait_for(lambda: not self.entries(), timeout=30, interval=1, what="no entry left")
         self.assertEqual(self.tree(), before)
         self.assertIsNone(self.registry(r"HKCU\Software\SORAVEL"))
 
