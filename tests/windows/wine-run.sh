@@ -38,7 +38,13 @@ fi
 for name in $(compgen -e | grep '^QT_'); do
     export "WINE$name=${!name}"
 done
-# Making the prefix first keeps Wine's own notices out of the program's output.
-wineboot -i >/dev/null 2>&1
+# Making the prefix first keeps Wine's own notices out of the program's output. On a loaded
+# machine wineboot now and then leaves a prefix without its system folder; it is made again.
+for _ in 1 2 3; do
+    wineboot -i >/dev/null 2>&1
+    [ -f "$WINEPREFIX/drive_c/windows/system32/kernel32.dll" ] && break
+    wineserver -k 2>/dev/null
+    rm -rf "$WINEPREFIX"
+done
 
 wine "$@"
