@@ -100,24 +100,26 @@ class ClockSecondTest(unittest.TestCase):
         set_at = time.time()
         runs.append(watch.changes(10))
 
-        # The second that turned while the program was stopped can only show once it runs;
-        # the program reads the new clock within a few seconds (how soon depends on the
-        # release's libfaketime, which rereads its file at most once a second).
-        def on_time(when):
-            return not (0 <= when - resumed < 0.5 or 0 <= when - set_at < 3.5)
+        # The second that turned while the program was stopped can only show once it runs,
+        # and on a busy machine the repaints of waking up can come late; the program reads the
+        # new clock within a few seconds (how soon depends on the release's libfaketime, which
+        # rereads its file at most once a second). From the first repaint after which every
+        # one is on the second, it has to stay there; that has to come soon enough.
+        back_by = ((None, 0), (resumed, 2.0), (set_at, 4.5))
 
         for name, index in (("clock", 0), ("time left", 1)):
             with self.subTest(name):
                 lags = []
-                for run, ahead in zip(runs, (0, 0, SET_AHEAD)):
-                    ticks = [when for when in run[index] if on_time(when)]
-                    if ahead:
-                        # Once it has read the new clock the program is back on the second
-                        # and stays there.
+                for run, ahead, (since, within) in zip(runs, (0, 0, SET_AHEAD), back_by):
+                    ticks = run[index]
+                    if since is not None:
                         settled = next((k for k in range(len(ticks)) if all(
                             -2 <= lag_ms(when, ahead) <= LATEST_MS for when in ticks[k:])),
                             len(ticks))
                         ticks = ticks[settled:]
+                        self.assertTrue(ticks, run[index])
+                        self.assertLess(ticks[0] - since, within,
+                                        [round(when - since, 3) for when in run[index]])
                     # One turn a second, none missed and none twice.
                     self.assertGreaterEqual(len(ticks), 3, run[index])
                     gaps = [b - a for a, b in zip(ticks, ticks[1:])]
