@@ -106,7 +106,9 @@ class TaskbarProgressTest(unittest.TestCase):
         self.assertTrue(all(p["progress-visible"] and not p["urgent"] for p in running),
                         running)
         values = [p["progress"] for p in running]
-        self.assertEqual(values[0], 0.0)
+        # The start goes out at once, unless the first second turns over before it has: then
+        # the dock hears that second's step first.
+        self.assertLessEqual(values[0], 1 / 60 + 1e-5, values)
         self.assertEqual(values, sorted(values))
         # The last second's step goes out with the alarm (dbus-monitor prints six digits).
         self.assertAlmostEqual(values[-1], 59 / 60, delta=1e-5)
