@@ -2,6 +2,7 @@
 """What the X11 tests need of the desktop: starting the program, finding its windows, reading
 and pressing its controls through the accessibility layer, and cleaning up after it."""
 
+import glob
 import os
 import signal
 import subprocess
@@ -22,6 +23,14 @@ def wait_for(condition, timeout=10.0, interval=0.1, what="condition"):
         if time.monotonic() > deadline:
             raise AssertionError(f"timed out waiting for {what}")
         time.sleep(interval)
+
+
+def faketime_library():
+    """libfaketime's library for LD_PRELOAD, the one that is safe in a threaded program."""
+    found = glob.glob("/usr/lib/*/faketime/libfaketimeMT.so.1")
+    if not found:
+        raise AssertionError("libfaketime is not installed")
+    return found[0]
 
 
 def run(*args):

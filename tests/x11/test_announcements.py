@@ -4,7 +4,6 @@ on the session's accessibility bus, as Orca is one, hears the start, one minute 
 and nothing on the seconds in between. Qt 6.8 brought announcements; on older Qt the test
 says so and counts as skipped."""
 
-import glob
 import os
 import sys
 import time
@@ -13,7 +12,7 @@ import unittest
 import pyatspi
 from gi.repository import GLib
 
-from desktop import Program, find, press, wait_for
+from desktop import Program, faketime_library, find, press, wait_for
 
 PROGRAM = sys.argv.pop(1)
 SKIPPED = 77  # the exit status that CTest counts as skipped
@@ -23,13 +22,6 @@ SPEED = 10  # libfaketime runs the program's clocks and timers this many times f
 def qt_has_announcements():
     major, minor = (int(part) for part in os.environ["SORAVEL_QT_VERSION"].split(".")[:2])
     return (major, minor) >= (6, 8)
-
-
-def faketime_library():
-    found = glob.glob("/usr/lib/*/faketime/libfaketimeMT.so.1")
-    if not found:
-        raise AssertionError("libfaketime is not installed")
-    return found[0]
 
 
 class AnnouncementTest(unittest.TestCase):

@@ -5,7 +5,6 @@ the time left of a running countdown; again once the program has run on after be
 for 1.5 s, and once the wall clock has been set. The program's wall clock comes from
 libfaketime, whose offset the test sets; its other clocks are the machine's."""
 
-import glob
 import os
 import re
 import shutil
@@ -19,18 +18,11 @@ import unittest
 import pyatspi
 
 from clock_watch import RepaintWatch, lag_ms
-from desktop import Program, find, press, wait_for, window_geometry
+from desktop import Program, faketime_library, find, press, wait_for, window_geometry
 
 PROGRAM = sys.argv.pop(1)
 LATEST_MS = 20
 SET_AHEAD = 3600.45  # an hour and a bit: the second's turn moves
-
-
-def faketime_library():
-    found = glob.glob("/usr/lib/*/faketime/libfaketimeMT.so.1")
-    if not found:
-        raise AssertionError("libfaketime is not installed")
-    return found[0]
 
 
 def label(frame, predicate):

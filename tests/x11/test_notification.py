@@ -4,7 +4,6 @@ server (dunst) on the test's own session bus, and against a stand-in server that
 drives, which invokes the notification's actions and closes it as a user would; the clock is
 sped up by libfaketime."""
 
-import glob
 import json
 import os
 import re
@@ -17,19 +16,12 @@ import unittest
 
 import pyatspi
 
-from desktop import Program, find, press, run, wait_for
+from desktop import Program, faketime_library, find, press, run, wait_for
 from sound_server import SoundServer
 
 PROGRAM = sys.argv.pop(1)
 TIME_UP = "禁煙時間が終了しました。"
 SERVER = os.path.join(os.path.dirname(__file__), "notification_server.py")
-
-
-def faketime_library():
-    fake = glob.glob("/usr/lib/*/faketime/libfaketimeMT.so.1")
-    if not fake:
-        raise AssertionError("libfaketime is not installed")
-    return fake[0]
 
 
 class StandInServer:
@@ -95,9 +87,7 @@ class NotificationTest(unittest.TestCase):
             "dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
             "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner",
             "string:org.freedesktop.Notifications"), what="dunst on the bus")
-        fake = glob.glob("/usr/lib/*/faketime/libfaketimeMT.so.1")
-        self.assertTrue(fake, "libfaketime is not installed")
-        env = dict(os.environ, LD_PRELOAD=fake[0], FAKETIME="+0 x20")
+        env = dict(os.environ, LD_PRELOAD=faketime_library(), FAKETIME="+0 x20")
         self.program = Program(PROGRAM, env=env)
 
     def tearDown(self):

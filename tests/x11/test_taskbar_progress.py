@@ -3,7 +3,6 @@
 entry's Update signal) through a countdown, its alarm, the answer and a give-up. The program
 runs ten times faster than real time under libfaketime."""
 
-import glob
 import os
 import re
 import subprocess
@@ -14,17 +13,10 @@ import unittest
 
 import pyatspi
 
-from desktop import Program, find, menu_item, press, run, wait_for
+from desktop import Program, faketime_library, find, menu_item, press, run, wait_for
 
 PROGRAM = sys.argv.pop(1)
 APP_URI = "application://org.soravel.Soravel.desktop"
-
-
-def faketime_library():
-    found = glob.glob("/usr/lib/*/faketime/libfaketimeMT.so.1")
-    if not found:
-        raise AssertionError("libfaketime is not installed")
-    return found[0]
 
 
 class DockListener:

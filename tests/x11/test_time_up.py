@@ -4,7 +4,6 @@ set, and at zero it plays the alarm through a real PulseAudio server, again and 
 the user answers; without a server it ends as before and says nothing, and a server that never
 answers does not keep the program from ending."""
 
-import glob
 import os
 import re
 import shutil
@@ -19,17 +18,10 @@ import unittest
 
 import pyatspi
 
-from desktop import Program, find, press, run, wait_for
+from desktop import Program, faketime_library, find, press, run, wait_for
 from sound_server import SoundServer
 
 PROGRAM = sys.argv.pop(1)
-
-
-def faketime_library():
-    found = glob.glob("/usr/lib/*/faketime/libfaketimeMT.so.1")
-    if not found:
-        raise AssertionError("libfaketime is not installed")
-    return found[0]
 
 
 def remaining(frame):
