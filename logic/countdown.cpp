@@ -45,7 +45,7 @@ void Countdown::start(qint16 minutes)
     m_startedAt = m_clock();
     m_secondsFrom.reset();
     m_secondsCounted = 0;
-    m_secondsInAll = qint64(minutes) * 60;
+    m_secondsOfRun = qint64(minutes) * 60;
 }
 
 TickResult Countdown::tick()
@@ -83,9 +83,9 @@ TickResult Countdown::tick()
 
 double Countdown::fractionPassed() const
 {
-    if (m_secondsInAll == 0)
+    if (m_secondsOfRun == 0)
         return 0;
-    return std::min(1.0, double(m_secondsCounted) / double(m_secondsInAll));
+    return std::min(1.0, double(m_secondsCounted) / double(m_secondsOfRun));
 }
 
 bool Countdown::countOneSecond()

@@ -71,7 +71,8 @@ private:
     // Where the whole seconds after the first one begin; set by the first event.
     std::optional<std::chrono::milliseconds> m_secondsFrom;
     qint64 m_secondsCounted = 0;
-    qint64 m_secondsInAll = 0;
+    // The whole countdown as started; secondsInAll() is what is left of it.
+    qint64 m_secondsOfRun = 0;
 
     CountdownState countdownState = CountdownState::NeverRun;
     qint16 minutesLeft = 0;

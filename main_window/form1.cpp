@@ -196,8 +196,9 @@ void Form1::onCommand1Clicked()
 
 void Form1::onTimeLeftKeyActivated()
 {
-    // Right after a start the countdown holds N - 1 minutes and 60 seconds: N minutes.
-    const int left = m_countdown.minutes() * 60 + m_countdown.seconds();
+    // In whole seconds: right after a start the countdown holds N - 1 minutes and 60
+    // seconds, which is N minutes.
+    const int left = m_countdown.secondsInAll();
     ui::tell(this, QStringLiteral("残り時間 %1 分 %2 秒").arg(left / 60).arg(left % 60));
 }
 
