@@ -5,6 +5,8 @@
 
 #include <QLocale>
 
+#include <array>
+#include <charconv>
 #include <cmath>
 #include <tuple>
 #include <utility>
@@ -58,9 +60,9 @@ Read readAmount(const QString& text, double& value)
     return Read::Number;
 }
 
-// An exact fraction of 128-bit integers. Every double read (below 2^53, with few enough
-// binary places) is one exactly; the product of the read numbers is worked out without
-// rounding, with every step checked for overflow.
+// An exact fraction of 128-bit integers. Every number read is one exactly (see exactly()),
+// and the product of the read numbers is worked out without rounding, with every step
+// checked for overflow.
 struct Fraction
 {
     __int128 num = 0;
@@ -76,22 +78,6 @@ __int128 gcd(__int128 a, __int128 b)
     return a;
 }
 
-std::optional<Fraction> exactly(double value)
-{
-    // Doubling is exact; 62 binary places hold any number a person types with a fraction.
-    double scaled = value;
-    __int128 den = 1;
-    for (int places = 0; scaled != std::trunc(scaled); ++places) {
-        if (places == 62)
-            return std::nullopt;
-        scaled *= 2;
-        den *= 2;
-    }
-    if (std::abs(scaled) >= 9223372036854775808.0) // 2^63
-        return std::nullopt;
-    return Fraction{static_cast<__int128>(static_cast<qint64>(scaled)), den};
-}
-
 std::optional<Fraction> reduced(__int128 num, __int128 den)
 {
     if (den == 0)
@@ -102,6 +88,55 @@ std::optional<Fraction> reduced(__int128 num, __int128 den)
     }
     const __int128 common = gcd(num, den);
     return common > 1 ? Fraction{num / common, den / common} : Fraction{num, den};
+}
+
+// The decimal number a double was read from, as an exact fraction. The shortest decimal that
+// reads back as the same double is the one typed whenever that had up to 15 significant
+// digits: "0.3" is 3/10 here, not the binary fraction just below it that the double holds,
+// which would turn 4.5 yen into 4.
+std::optional<Fraction> exactly(double value)
+{
+    // "-d.ddde-dd" at most 24 characters for any finite double.
+    std::array<char, 32> text{};
+    const auto [end, failed] =
+        std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::scientific);
+    if (failed != std::errc())
+        return std::nullopt;
+    const char* c = text.data();
+    const bool negative = *c == '-';
+    if (negative)
+        ++c;
+    __int128 digits = 0;
+    int places = 0;
+    for (bool afterPoint = false; c != end && *c != 'e'; ++c) {
+        if (*c == '.') {
+            afterPoint = true;
+            continue;
+        }
+        digits = digits * 10 + (*c - '0'); // 17 digits at most
+        places += afterPoint ? 1 : 0;
+    }
+    if (c == end)
+        return std::nullopt;
+    ++c;
+    const bool negativeExponent = *c == '-';
+    if (*c == '-' || *c == '+')
+        ++c;
+    int exponent = 0;
+    if (std::from_chars(c, end, exponent).ec != std::errc())
+        return std::nullopt;
+    const int power = (negativeExponent ? -exponent : exponent) - places;
+    __int128 scale = 1;
+    for (int i = 0; i < std::abs(power); ++i)
+        if (__builtin_mul_overflow(scale, 10, &scale))
+            return std::nullopt;
+    const __int128 num = negative ? -digits : digits;
+    if (power < 0)
+        return reduced(num, scale);
+    __int128 whole = 0;
+    if (__builtin_mul_overflow(num, scale, &whole))
+        return std::nullopt;
+    return Fraction{whole, 1};
 }
 
 std::optional<Fraction> times(std::optional<Fraction> a, std::optional<Fraction> b)
@@ -271,7 +306,7 @@ CalculationOutcome CostCalculator::periodCost(const CostChoices& choices, const 
     const std::optional<Fraction> exact =
         times(times(over(exactly(steps->packYen), exactly(steps->packCount)), exactly(perDay)),
               exactly(steps->periodDays));
-    // Without an exact form (numbers with more binary places than 128 bits hold), the double
+    // Without an exact form (numbers with more decimal places than 128 bits hold), the double
     // is trusted only well below 2^53, where its rounding cannot reach the units.
     const bool refused =
         exact ? beyondExact(rounded(*exact)) : !std::isfinite(cost) || std::abs(cost) >= 0x1p50;

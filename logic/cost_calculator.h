@@ -74,8 +74,8 @@ struct CalculationOutcome
 // of either kind set it, and the calculation goes on with that value. A text that cannot be
 // read as a number, a number in any box or a result too large to be held as an exact whole
 // number (2^53 and beyond), stops the calculation with a message and nothing changed at all.
-// The results are worked out exactly from the numbers read, not in floating point, so that a
-// figure shown is never one rounded on the way.
+// The results are worked out exactly from the decimal numbers as typed, not in floating point,
+// so that a figure shown is never one rounded on the way.
 class CostCalculator
 {
 public:

@@ -156,6 +156,13 @@ void TestCostCalculator::periodCost_data()
     ninthOf.otherPeriodDays = u"4503599627370497"_s;
     QTest::newRow("a price no double holds, near 2^52")
         << ninthOf << u"49"_s << u"4,503,599,627,370,497"_s;
+    // 0.3 as a double is a little under 3/10: worked out from it, 4.5 yen would be 4.
+    CostChoices oneDay = choose(Price::Yen300For20, Days::Other);
+    oneDay.otherPeriodDays = u"1"_s;
+    QTest::newRow("a decimal fraction a day, rounded up") << oneDay << u"0.3"_s << u"5"_s;
+    CostChoices partOfADay = customPrice(u"1"_s, u"1"_s, Days::Other);
+    partOfADay.otherPeriodDays = u"0.3"_s;
+    QTest::newRow("a decimal fraction of a day") << partOfADay << u"15"_s << u"5"_s;
     CostChoices largest = customPrice(u"9007199254740991"_s, u"1"_s, Days::Other);
     largest.otherPeriodDays = u"1"_s;
     QTest::newRow("largest exact whole") << largest << u"1"_s << u"9,007,199,254,740,991"_s;
@@ -193,6 +200,13 @@ void TestCostCalculator::reverseCalculation_data()
     third.otherPeriodDays = u"1"_s;
     QTest::newRow("a third of a yen, near 2^53")
         << third << u"3002399751580330"_s << u"9007199254740990"_s;
+    // 0.1 as a double is a little over 1/10: worked out from it, ten a day would be nine.
+    CostChoices tenthOfADay = customPrice(u"1"_s, u"1"_s, Days::Other);
+    tenthOfADay.otherPeriodDays = u"0.1"_s;
+    QTest::newRow("a decimal fraction of a day") << tenthOfADay << u"1"_s << u"10"_s;
+    CostChoices cents = customPrice(u"0.07"_s, u"1"_s, Days::Other);
+    cents.otherPeriodDays = u"1"_s;
+    QTest::newRow("a decimal fraction of a yen") << cents << u"0.7"_s << u"10"_s;
 }
 
 void TestCostCalculator::reverseCalculation()
