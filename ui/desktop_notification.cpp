@@ -105,9 +105,11 @@ void TimeUpNotification::show(const QString& summary, const QString& body)
                     actions = QStringList{kAgain, QStringLiteral("もう一度"), kStop,
                                           QStringLiteral("止める")};
                 // It stays until withdrawn, where the server allows: critical urgency, no
-                // expiry, and kept on show after an action.
+                // expiry, and kept on show after an action. The alarm plays its own sound, again
+                // and again until answered; a server's sound on top of it would overlap the
+                // first play and could not be stopped by the answer.
                 const QVariantMap hints{
-                    {QStringLiteral("sound-name"), QStringLiteral("alarm-clock-elapsed")},
+                    {QStringLiteral("suppress-sound"), true},
                     {QStringLiteral("desktop-entry"), QStringLiteral("org.soravel.Soravel")},
                     {QStringLiteral("urgency"), QVariant::fromValue<uchar>(2)},
                     {QStringLiteral("resident"), true},

@@ -98,7 +98,7 @@ class NotificationTest(unittest.TestCase):
         self.log.close()
         self.config.close()
 
-    def test_time_up_posts_a_notification_with_an_alarm_sound(self):
+    def test_time_up_posts_a_notification_that_leaves_the_sound_to_the_alarm(self):
         frame = wait_for(lambda: self.program.top_levels("frame"), what="main window")[0]
         find(frame, lambda n: n.name == "禁煙時間（分）").queryEditableText() \
             .setTextContents("1")
@@ -112,8 +112,8 @@ class NotificationTest(unittest.TestCase):
         # app_name, app_icon, summary, body, then the hints' keys and values.
         self.assertEqual(strings[:4], ["SORAVEL", "soravel", "SORAVEL", "禁煙時間が終了しました。"])
         hints = strings[4:]
-        self.assertIn("sound-name", hints)
-        self.assertEqual(hints[hints.index("sound-name") + 1], "alarm-clock-elapsed")
+        self.assertIn("suppress-sound", hints)
+        self.assertNotIn("sound-name", hints)
         self.assertEqual(held_by_dunst(), 1)
         # The countdown ended as usual: the start button is back.
         start = find(frame, lambda n: n.name == "禁煙スタート")
@@ -160,6 +160,9 @@ class AlarmNotificationTest(unittest.TestCase):
         self.assertEqual(first["timeout"], 0)
         self.assertEqual(first["hints"]["urgency"], 2)
         self.assertEqual(first["hints"]["resident"], True)
+        # The sound is the alarm's own, which an answer stops.
+        self.assertIs(first["hints"]["suppress-sound"], True)
+        self.assertNotIn("sound-name", first["hints"])
         self.assertEqual(frame.description, TIME_UP)
 
         self.server.send(f"invoke {first['id']} again")
