@@ -82,11 +82,10 @@ void Form3::present(const logic::CalculationOutcome& outcome, QLineEdit* resultB
     if (!outcome.result)
         return;
     resultBox->setText(*outcome.result);
-    // The result box takes no focus: the screen reader is told what was written, which is
-    // nothing for a zero.
-    QStringList spoken{caption, outcome.result->trimmed(), unit};
-    spoken.removeAll(QString());
-    ui::tell(this, spoken.join(u' '));
+    // The result box takes no focus: the screen reader is told what was written. An amount
+    // that rounds to nothing leaves the box empty, which a listener would hear as no answer.
+    const QString value = outcome.result->trimmed();
+    ui::tell(this, caption + u' ' + (value.isEmpty() ? u"0"_s : value) + u' ' + unit);
 }
 
 void Form3::onCommand2Clicked()

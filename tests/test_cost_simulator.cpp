@@ -165,6 +165,11 @@ void TestCostSimulator::calculatesIntoResultBoxes()
     lowerCalculate(w)->click();
     QCOMPARE(cigarettesAllowed(w)->text(), u"1"_s);
     QCOMPARE(toldNow(*w), u"1日の喫煙本数 1 本"_s);
+    // An amount that rounds to nothing leaves its box empty, and is told as a zero.
+    cigarettesADay(w)->setText(u"0"_s);
+    upperCalculate(w)->click();
+    QCOMPARE(periodCost(w)->text(), QString());
+    QCOMPARE(toldNow(*w), u"期間金額 0 円"_s);
     QVERIFY(user.shown.isEmpty());
 }
 
