@@ -85,13 +85,17 @@ private:
     void release();
 
     QString m_path;
-#ifdef Q_OS_WIN
-    void* m_mutex = nullptr; // HANDLE
-#else
-    int m_fd = -1;
-    int m_socket = -1;
-    QString m_removeOnRelease; // the lock file, when it lies in a folder that persists
-#endif
+    // What the platform's body holds; each uses only its own.
+    struct Held
+    {
+        // POSIX: the lock file's and the socket's descriptors, and the lock file again when
+        // it lies in a folder that persists, to be removed on release.
+        int fd = -1;
+        int socket = -1;
+        QString removeOnRelease;
+        // Windows: the mutex's HANDLE.
+        void* mutex = nullptr;
+    } m_held;
 };
 
 } // namespace logic

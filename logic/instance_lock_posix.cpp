@@ -215,33 +215,33 @@ InstanceLock::~InstanceLock()
 
 bool InstanceLock::holdsSocket() const
 {
-    return m_socket >= 0;
+    return m_held.socket >= 0;
 }
 
 void InstanceLock::release()
 {
-    if (m_fd >= 0 && !m_removeOnRelease.isEmpty()) {
+    if (m_held.fd >= 0 && !m_held.removeOnRelease.isEmpty()) {
         // Removed while still locked, and only when the name still leads to this very file.
-        const QByteArray path = QFile::encodeName(m_removeOnRelease);
+        const QByteArray path = QFile::encodeName(m_held.removeOnRelease);
         struct stat held = {};
         struct stat named = {};
-        if (::fstat(m_fd, &held) == 0 && ::lstat(path.constData(), &named) == 0 &&
+        if (::fstat(m_held.fd, &held) == 0 && ::lstat(path.constData(), &named) == 0 &&
             sameFile(held, named))
             ::unlink(path.constData());
     }
-    if (m_fd >= 0)
-        ::close(std::exchange(m_fd, -1));
-    if (m_socket >= 0)
-        ::close(std::exchange(m_socket, -1));
+    if (m_held.fd >= 0)
+        ::close(std::exchange(m_held.fd, -1));
+    if (m_held.socket >= 0)
+        ::close(std::exchange(m_held.socket, -1));
     m_path.clear();
-    m_removeOnRelease.clear();
+    m_held.removeOnRelease.clear();
 }
 
 InstanceLock::Result InstanceLock::acquire(const LockFolders& folders)
 {
-    if (m_fd >= 0 || m_socket >= 0)
+    if (m_held.fd >= 0 || m_held.socket >= 0)
         return Result::Acquired;
-    if (takeName(folders.socketName, m_socket) == Name::Ours)
+    if (takeName(folders.socketName, m_held.socket) == Name::Ours)
         return Result::HeldByAnother;
     // The file as well, even with the socket held: an instance that started while another
     // user squatted the name holds only its file, and must still be found.
@@ -249,11 +249,11 @@ InstanceLock::Result InstanceLock::acquire(const LockFolders& folders)
         Descriptor folder(openFolder(place));
         if (folder.get() < 0)
             continue;
-        switch (lockIn(folder.get(), m_fd)) {
+        switch (lockIn(folder.get(), m_held.fd)) {
         case Attempt::Acquired:
             m_path = QDir(place.folder).filePath(QLatin1String(lockName));
             if (place.persists)
-                m_removeOnRelease = m_path;
+                m_held.removeOnRelease = m_path;
             return Result::Acquired;
         case Attempt::Held:
             release();
@@ -262,7 +262,7 @@ InstanceLock::Result InstanceLock::acquire(const LockFolders& folders)
             break;
         }
     }
-    return m_socket >= 0 ? Result::Acquired : Result::NoPlaceAvailable;
+    return m_held.socket >= 0 ? Result::Acquired : Result::NoPlaceAvailable;
 }
 
 } // namespace logic

@@ -56,14 +56,14 @@ bool InstanceLock::holdsSocket() const
 
 void InstanceLock::release()
 {
-    if (m_mutex)
-        CloseHandle(m_mutex);
-    m_mutex = nullptr;
+    if (m_held.mutex)
+        CloseHandle(m_held.mutex);
+    m_held.mutex = nullptr;
 }
 
 InstanceLock::Result InstanceLock::acquire(const LockFolders& folders)
 {
-    if (m_mutex)
+    if (m_held.mutex)
         return Result::Acquired;
     if (folders.mutexName.isEmpty())
         return Result::NoPlaceAvailable;
@@ -80,7 +80,7 @@ InstanceLock::Result InstanceLock::acquire(const LockFolders& folders)
         CloseHandle(mutex);
         return Result::HeldByAnother;
     }
-    m_mutex = mutex;
+    m_held.mutex = mutex;
     return Result::Acquired;
 }
 
