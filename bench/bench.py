@@ -5,9 +5,10 @@ Run inside an X session (bench/run sets one up). Each program is started STARTUP
 alternating, and timed from exec to its window being mapped and viewable; the start-up verdict
 holds only where the ratio's bootstrap interval (bench/ratio.py) lies wholly on one side of
 the limit, and is "unclear" otherwise. Each is started RUNS times more for the CPU time to its
-window and its resident memory one second after that. Then one instance of each idles for
-IDLE seconds, SORAVEL twice (without and with a running countdown), and the CPU time each used
-is read from the kernel's scheduler statistics. Prints medians and the ratios to the floor.
+window and its resident memory one second after that. Then SORAVEL idles for IDLE seconds,
+once without and once with a running countdown (one after the other: a second start is
+refused), each time beside a floor program, and the CPU time each used is read from the
+kernel's scheduler statistics. Prints medians and the ratios to the floor.
 
 Last, where `perf` may profile the programs, each is started PROFILE_RUNS more times under
 `perf record` up to its window, and the CPU time is told apart by where it was spent (the
@@ -40,7 +41,7 @@ LIMITS = {"start-up": 1.05, "memory": 1.10, "idle CPU": 1.5, "idle CPU, counting
 def environment():
     env = dict(os.environ)
     env.pop("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", None)  # measure the program, not the bridge
-    env["XDG_RUNTIME_DIR"] = tempfile.mkdtemp()  # each SORAVEL its own lock
+    env["XDG_RUNTIME_DIR"] = tempfile.mkdtemp()  # each start a runtime folder of its own
     os.chmod(env["XDG_RUNTIME_DIR"], 0o700)
     return env
 
@@ -222,23 +223,29 @@ def main():
             samples[path]["memory"].append(resident_kib(process.pid) / 1024)
             end(process)
 
+    # One SORAVEL at a time, since a second start of the same user's is refused, each beside
+    # a floor program idling through the same seconds.
     idle = {}
-    programs = {"floor": start(FLOOR), "idle": start(SORAVEL), "counting": start(SORAVEL)}
-    start_countdown(programs["counting"][1])
-    time.sleep(2)
-    before = {name: cpu_ns(p[0].pid) for name, p in programs.items()}
-    time.sleep(IDLE)
-    for name, p in programs.items():
-        idle[name] = (cpu_ns(p[0].pid) - before[name]) / 1e6
-        end(p[0])
+    for name in ("idle", "counting"):
+        programs = {"floor": start(FLOOR), name: start(SORAVEL)}
+        if name == "counting":
+            start_countdown(programs[name][1])
+        time.sleep(2)
+        before = {key: cpu_ns(p[0].pid) for key, p in programs.items()}
+        time.sleep(IDLE)
+        for key, p in programs.items():
+            idle[(name, key)] = (cpu_ns(p[0].pid) - before[key]) / 1e6
+            end(p[0])
 
     floor_memory = statistics.median(samples[FLOOR]["memory"])
     rows = [
         ("start-up", "ms to window", statistics.median(startup[SORAVEL]),
          statistics.median(startup[FLOOR])),
         ("memory", "MiB resident", statistics.median(samples[SORAVEL]["memory"]), floor_memory),
-        ("idle CPU", f"ms CPU in {IDLE:.0f} s", idle["idle"], idle["floor"]),
-        ("idle CPU, counting down", f"ms CPU in {IDLE:.0f} s", idle["counting"], idle["floor"]),
+        ("idle CPU", f"ms CPU in {IDLE:.0f} s", idle[("idle", "idle")],
+         idle[("idle", "floor")]),
+        ("idle CPU, counting down", f"ms CPU in {IDLE:.0f} s", idle[("counting", "counting")],
+         idle[("counting", "floor")]),
     ]
     print(f"{STARTUP_RUNS} starts each for the start-up, {RUNS} for the rest, medians; "
           f"idle over {IDLE:.0f} s")
