@@ -2,6 +2,7 @@
 #include "frmabout.h"
 #include "ui_frmabout.h"
 
+#include "ui/japanese_ui.h"
 #include "ui/pictures.h"
 
 #include <QScreen>
@@ -13,6 +14,7 @@ frmAbout::frmAbout(QWidget* parent)
       ui(std::make_unique<Ui::frmAbout>())
 {
     ui->setupUi(this);
+    ui::useInstalledFormFamily(this);
     ui::showPicture(ui->picIcon, ui::Picture::NoSmokingMark);
     // Not centred: the client area opens at a fixed place on the screen.
     const QPoint screenCorner = screen() ? screen()->geometry().topLeft() : QPoint();

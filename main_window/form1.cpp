@@ -6,6 +6,7 @@
 #include "ui/announcement.h"
 #include "ui/digit_key_filter.h"
 #include "ui/fitting.h"
+#include "ui/japanese_ui.h"
 #include "ui/keyboard.h"
 #include "ui/message_box.h"
 #include "ui/pictures.h"
@@ -41,6 +42,7 @@ Form1::Form1(logic::ElapsedClock clock, QWidget* parent)
       m_countdown(clock), m_alarm(this, std::move(clock))
 {
     ui->setupUi(this);
+    ui::useInstalledFormFamily(this);
     QFont title = ui->Label9->font();
     title.setPointSizeF(15.75);
     ui->Label9->setFont(title);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // What the windows draw in the fonts they really use: captions, indicators and results that
 // fit the boxes the forms give them.
+#include "about/frmabout.h"
 #include "cost_simulator/cost_simulator.h"
 #include "cost_simulator/form3.h"
 #include "support/main_window_fixture.h"
@@ -84,6 +85,7 @@ private slots:
     void wholeResultIsVisible();
     void optionCaptionsFitTheirFrames();
     void checkBoxesAreWholeAndApart();
+    void formFamilyDrawnAsItsSubstitute();
 };
 
 void TestLooks::initTestCase()
@@ -246,6 +248,47 @@ void TestLooks::checkBoxesAreWholeAndApart()
     for (const QRect& side : sides)
         QVERIFY2(drawnIn(side),
                  qPrintable(u"nothing drawn at %1,%2"_s.arg(side.x()).arg(side.y())));
+}
+
+// The controls the forms give their family are drawn in the installed font, whether they
+// name the family (left to its substitution) or the installed font itself: the same pixels,
+// at the forms' sizes and weights.
+void TestLooks::formFamilyDrawnAsItsSubstitute()
+{
+    const QString named = u"ＭＳ Ｐゴシック"_s;
+    const QString installed = u"IPAPGothic"_s;
+    MainWindow main;
+    frmAbout about;
+    main.window.show();
+    about.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main.window));
+    QVERIFY(QTest::qWaitForWindowExposed(&about));
+    QStringList checked;
+    for (QWidget* window : {static_cast<QWidget*>(&main.window), static_cast<QWidget*>(&about)}) {
+        for (QWidget* shown : window->findChildren<QWidget*>()) {
+            const QFont designed = shown->font();
+            const QString family = designed.families().value(0);
+            if (!shown->testAttribute(Qt::WA_SetFont) || !shown->isVisible() ||
+                (family != named && family != installed))
+                continue;
+            checked.append(shown->objectName());
+            QCOMPARE(QFontInfo(designed).family(), installed);
+            const QImage drawn = shown->grab().toImage();
+            QFont other = designed;
+            other.setFamilies({family == named ? installed : named});
+            shown->setFont(other);
+            QCOMPARE(QFontInfo(other).family(), installed);
+            QVERIFY2(shown->grab().toImage() == drawn, qPrintable(shown->objectName()));
+            shown->setFont(designed);
+        }
+    }
+    checked.sort();
+    QCOMPARE(checked, QStringList({u"Command1"_s, u"Label1"_s, u"Label2"_s, u"Label3"_s,
+                                   u"Label4"_s, u"Label5"_s, u"Label6"_s, u"Label8"_s, u"Label9"_s,
+                                   u"lblTitle"_s, u"禁煙時間分"_s}));
+    QCOMPARE(control<QLabel>(main.window, u"Label9"_s)->font().pointSizeF(), 15.75);
+    QVERIFY(control<QLabel>(main.window, u"Label9"_s)->font().bold());
+    QCOMPARE(control<QLabel>(main.window, u"Label1"_s)->font().pointSize(), 12);
 }
 
 QTEST_MAIN(TestLooks)

@@ -2,11 +2,19 @@
 #pragma once
 
 class QApplication;
+class QWidget;
 
 namespace ui {
 
 // Makes the forms' font family resolve to an installed Japanese font, makes it the default
 // at 9 pt, and loads Qt's own Japanese texts whatever the desktop's locale is.
 void installJapaneseUi(QApplication& app);
+
+// Gives the window's controls that name the forms' family the installed font by its own
+// name, on desktops that lack the family. The substitution alone draws the same, but only
+// after Qt has looked for the missing family first, asking fontconfig for that family's
+// fallbacks once for each size, weight and script the window shows: about a tenth of all
+// the work of the start-up.
+void useInstalledFormFamily(QWidget* window);
 
 } // namespace ui
