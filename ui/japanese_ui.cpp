@@ -49,7 +49,7 @@ QString translationsFolder()
 // QFontDatabase::hasFamily(), which says yes to any name fontconfig has an alias for.
 QString installedFormFamily()
 {
-    const QString family = QString::fromUtf16(kFormFontFamily);
+    QString family = QString::fromUtf16(kFormFontFamily);
     if (!kControlsNameTheInstalledFamily)
         return family;
     const QStringList installed = QFontDatabase::families();
