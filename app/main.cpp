@@ -95,6 +95,7 @@ int run(int argc, char* argv[])
     // Qt waits without a limit for threads of its own that the main window starts.
     if (!start_up::threadsCanStart())
         start_up::endWithoutWindow("no thread could be started");
+    ui::useInstalledFormFamily(app);
     Application soravel;
     soravel.showMainWindow();
     return app.exec();

@@ -250,9 +250,9 @@ void TestLooks::checkBoxesAreWholeAndApart()
                  qPrintable(u"nothing drawn at %1,%2"_s.arg(side.x()).arg(side.y())));
 }
 
-// The controls the forms give their family are drawn in the installed font, whether they
-// name the family (left to its substitution) or the installed font itself: the same pixels,
-// at the forms' sizes and weights.
+// The application's font and the controls the forms give their family are drawn in the
+// installed font, whether they name the family (left to its substitution) or the installed
+// font itself: the same pixels, at the forms' sizes and weights.
 void TestLooks::formFamilyDrawnAsItsSubstitute()
 {
     const QString named = u"ＭＳ Ｐゴシック"_s;
@@ -263,6 +263,19 @@ void TestLooks::formFamilyDrawnAsItsSubstitute()
     about.show();
     QVERIFY(QTest::qWaitForWindowExposed(&main.window));
     QVERIFY(QTest::qWaitForWindowExposed(&about));
+    control<QLabel>(main.window, u"Label1"_s)->setText(u"12:34:56"_s);
+
+    // The application's font, which the rest of the controls have.
+    const QFont byName = QApplication::font();
+    QCOMPARE(byName.families().value(0), named);
+    const QImage mainDrawn = main.window.grab().toImage();
+    const QImage aboutDrawn = about.grab().toImage();
+    ui::useInstalledFormFamily(*qApp);
+    QCOMPARE(QApplication::font().families().value(0), installed);
+    QCOMPARE(QApplication::font().pointSize(), 9);
+    QVERIFY(main.window.grab().toImage() == mainDrawn);
+    QVERIFY(about.grab().toImage() == aboutDrawn);
+
     QStringList checked;
     for (QWidget* window : {static_cast<QWidget*>(&main.window), static_cast<QWidget*>(&about)}) {
         for (QWidget* shown : window->findChildren<QWidget*>()) {
@@ -289,6 +302,7 @@ void TestLooks::formFamilyDrawnAsItsSubstitute()
     QCOMPARE(control<QLabel>(main.window, u"Label9"_s)->font().pointSizeF(), 15.75);
     QVERIFY(control<QLabel>(main.window, u"Label9"_s)->font().bold());
     QCOMPARE(control<QLabel>(main.window, u"Label1"_s)->font().pointSize(), 12);
+    QApplication::setFont(byName);
 }
 
 QTEST_MAIN(TestLooks)

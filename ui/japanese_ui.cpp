@@ -68,8 +68,9 @@ QString installedFormFamily()
 
 void installJapaneseUi(QApplication& app)
 {
-    QFont::insertSubstitutions(QString::fromUtf16(kFormFontFamily), formFamilySubstitutes());
-    QApplication::setFont(QFont(installedFormFamily(), 9));
+    const QString family = QString::fromUtf16(kFormFontFamily);
+    QFont::insertSubstitutions(family, formFamilySubstitutes());
+    QApplication::setFont(QFont(family, 9));
 
     // Only Qt's base texts (the standard buttons): the catalogue "qt_ja" would load every
     // Qt module's texts, multimedia's among them, which the program never shows.
@@ -78,6 +79,15 @@ void installJapaneseUi(QApplication& app)
         QCoreApplication::installTranslator(translator);
     else
         delete translator;
+}
+
+void useInstalledFormFamily(QApplication& app)
+{
+    QFont font = app.font();
+    if (font.families().value(0) == QString::fromUtf16(kFormFontFamily)) {
+        font.setFamilies({installedFormFamily()});
+        app.setFont(font);
+    }
 }
 
 void useInstalledFormFamily(QWidget* window)

@@ -10,11 +10,13 @@ namespace ui {
 // at 9 pt, and loads Qt's own Japanese texts whatever the desktop's locale is.
 void installJapaneseUi(QApplication& app);
 
-// Gives the window's controls that name the forms' family the installed font by its own
-// name, on desktops that lack the family. The substitution alone draws the same, but only
-// after Qt has looked for the missing family first, asking fontconfig for that family's
-// fallbacks once for each size, weight and script the window shows: about a tenth of all
-// the work of the start-up.
+// Give the application's font, and the window's controls that name the forms' family, the
+// installed font by its own name, on desktops that lack the family. The substitution alone
+// draws the same, but only after Qt has looked for the missing family first, asking
+// fontconfig for that family's fallbacks once for each size, weight and script the window
+// shows: about a tenth of all the work of the start-up. Both read the font database, which
+// needs memory: the program calls them only once it knows its window can be made.
+void useInstalledFormFamily(QApplication& app);
 void useInstalledFormFamily(QWidget* window);
 
 } // namespace ui
