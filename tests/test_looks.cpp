@@ -257,6 +257,12 @@ void TestLooks::formFamilyDrawnAsItsSubstitute()
 {
     const QString named = u"ＭＳ Ｐゴシック"_s;
     const QString installed = u"IPAPGothic"_s;
+#ifdef Q_OS_WIN
+    // Windows knows the family by its English name too: there the controls keep the name.
+    const QString given = named;
+#else
+    const QString given = installed;
+#endif
     MainWindow main;
     frmAbout about;
     main.window.show();
@@ -271,7 +277,7 @@ void TestLooks::formFamilyDrawnAsItsSubstitute()
     const QImage mainDrawn = main.window.grab().toImage();
     const QImage aboutDrawn = about.grab().toImage();
     ui::useInstalledFormFamily(*qApp);
-    QCOMPARE(QApplication::font().families().value(0), installed);
+    QCOMPARE(QApplication::font().families().value(0), given);
     QCOMPARE(QApplication::font().pointSize(), 9);
     QVERIFY(main.window.grab().toImage() == mainDrawn);
     QVERIFY(about.grab().toImage() == aboutDrawn);
@@ -285,6 +291,7 @@ void TestLooks::formFamilyDrawnAsItsSubstitute()
                 (family != named && family != installed))
                 continue;
             checked.append(shown->objectName());
+            QCOMPARE(family, given);
             QCOMPARE(QFontInfo(designed).family(), installed);
             const QImage drawn = shown->grab().toImage();
             QFont other = designed;
