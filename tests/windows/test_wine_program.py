@@ -215,9 +215,12 @@ class WineWindowsTest(unittest.TestCase):
         self.keys(x_window, "ctrl+a", "1")
         x, y, width, height = form_geometry("Command1")
         self.click(x_window, x + width // 2, menu_bar + y + height // 2)
-        # A minute in real time: Wine keeps its own clocks.
-        icons = wait_for(self.tray_icons, timeout=80, interval=1, what="the alarm's icon")
-        self.assertEqual(len(icons), 1)
+        # A minute in real time: Wine keeps its own clocks. Wine makes the icon's window
+        # first and shows it a moment later.
+        wait_for(lambda: [icon for icon in self.tray_icons() if icon.startswith("1\t")],
+                 timeout=80, interval=1, what="the alarm's icon shown")
+        icons = self.tray_icons()
+        self.assertEqual(len(icons), 1, icons)
         self.assertTrue(icons[0].startswith("1\t"), icons)
         # Wine plays the program's alarm through PulseAudio.
         wait_for(sound.loud_moments, timeout=15, what="the alarm on the sound server")
