@@ -2,6 +2,8 @@
 // The notification on Linux: org.freedesktop.Notifications on the session bus.
 #include "desktop_notification.h"
 
+#include "session_bus.h"
+
 #include <QDBusAbstractInterface>
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -37,9 +39,8 @@ class NotificationSignals : public QDBusAbstractInterface
 {
     Q_OBJECT
 public:
-    explicit NotificationSignals(QObject* parent)
-        : QDBusAbstractInterface(QString(), kPath, kInterface, QDBusConnection::sessionBus(),
-                                 parent)
+    NotificationSignals(const QDBusConnection& bus, QObject* parent)
+        : QDBusAbstractInterface(QString(), kPath, kInterface, bus, parent)
     {}
 
 signals:
@@ -66,11 +67,11 @@ TimeUpNotification::~TimeUpNotification() = default;
 
 void TimeUpNotification::show(const QString& summary, const QString& body)
 {
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected())
+    const std::optional<QDBusConnection> bus = sessionBus();
+    if (!bus)
         return;
     if (!d->relay) {
-        d->relay = new NotificationSignals(this);
+        d->relay = new NotificationSignals(*bus, this);
         connect(d->relay, &NotificationSignals::ActionInvoked, this,
                 [this](uint id, const QString& key) {
                     if (id == 0 || id != d->id || !d->wanted)
@@ -93,9 +94,9 @@ void TimeUpNotification::show(const QString& summary, const QString& body)
     const quint64 shown = ++d->shown;
     // The actions only where the server can show them; the reply is not waited for.
     auto* capabilities = new QDBusPendingCallWatcher(
-        bus.asyncCall(call(QStringLiteral("GetCapabilities")), kCallTimeout), this);
+        bus->asyncCall(call(QStringLiteral("GetCapabilities")), kCallTimeout), this);
     connect(capabilities, &QDBusPendingCallWatcher::finished, this,
-            [this, shown, summary, body](QDBusPendingCallWatcher* watcher) {
+            [this, bus = *bus, shown, summary, body](QDBusPendingCallWatcher* watcher) {
                 watcher->deleteLater();
                 if (shown != d->shown || !d->wanted)
                     return;
@@ -117,8 +118,8 @@ void TimeUpNotification::show(const QString& summary, const QString& body)
                 QDBusMessage notify = call(QStringLiteral("Notify"));
                 notify << QStringLiteral("SORAVEL") << d->id << QStringLiteral("soravel") << summary
                        << body << actions << hints << 0;
-                auto* posted = new QDBusPendingCallWatcher(
-                    QDBusConnection::sessionBus().asyncCall(notify, kCallTimeout), this);
+                auto* posted =
+                    new QDBusPendingCallWatcher(bus.asyncCall(notify, kCallTimeout), this);
                 connect(posted, &QDBusPendingCallWatcher::finished, this,
                         [this, shown](QDBusPendingCallWatcher* watcher) {
                             watcher->deleteLater();
@@ -142,7 +143,8 @@ void TimeUpNotification::withdraw()
     QDBusMessage close = call(QStringLiteral("CloseNotification"));
     close << d->id;
     d->id = 0;
-    QDBusConnection::sessionBus().send(close);
+    if (const std::optional<QDBusConnection> bus = sessionBus())
+        bus->send(close);
 }
 
 } // namespace ui

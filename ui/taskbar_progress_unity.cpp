@@ -3,9 +3,9 @@
 // session bus, which KDE Plasma's task manager, Dash to Dock, Ubuntu's dock and Plank read.
 #include "taskbar_progress.h"
 
-#include <QDBusConnection>
+#include "session_bus.h"
+
 #include <QDBusMessage>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QVariantMap>
 
@@ -16,25 +16,13 @@ namespace {
 // The docks find the program by its desktop entry.
 const QString kAppUri = QStringLiteral("application://org.soravel.Soravel.desktop");
 
-// Only a bus the session already has: asking Qt for one otherwise lets D-Bus start a bus of
-// its own for the program (X11 autolaunch).
-bool sessionHasBus()
-{
-    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
-        return true;
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    return !runtime.isEmpty() && QFileInfo::exists(runtime + QStringLiteral("/bus"));
-}
-
 class LauncherEntry : public TaskbarProgress::Platform
 {
 public:
     void show(TaskbarLook look, double passed) override
     {
-        if (!sessionHasBus())
-            return;
-        QDBusConnection bus = QDBusConnection::sessionBus();
-        if (!bus.isConnected())
+        std::optional<QDBusConnection> bus = sessionBus();
+        if (!bus)
             return;
         QDBusMessage update = QDBusMessage::createSignal(
             QStringLiteral("/org/soravel/Soravel/LauncherEntry"),
@@ -45,7 +33,7 @@ public:
             {QStringLiteral("urgent"), look == TaskbarLook::Attention},
         };
         update << kAppUri << properties;
-        bus.send(update);
+        bus->send(update);
     }
 };
 
