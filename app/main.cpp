@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QScopeGuard>
 
 #include <cstdio>
 #include <cstdlib>
@@ -84,9 +85,9 @@ int run(int argc, char* argv[])
     QApplication::setWindowIcon(ui::programIcon(app.devicePixelRatio()));
 
     // When no place can hold a lock at all, the program starts: the user loses only the
-    // check, never the program.
+    // check, never the program. A start refused has asked the running one to come forward.
     logic::InstanceLock instance;
-    if (instance.acquire(logic::lockFoldersFromEnvironment()) ==
+    if (instance.acquire(logic::lockFoldersOfUser()) ==
         logic::InstanceLock::Result::HeldByAnother) {
         ui::messageBox(nullptr, QStringLiteral("２重起動はできません"), QStringLiteral("SORAVEL"));
         return 0;
@@ -98,6 +99,8 @@ int run(int argc, char* argv[])
     ui::useInstalledFormFamily(app);
     Application soravel;
     soravel.showMainWindow();
+    instance.setOnAnotherStart([&soravel] { soravel.comeForward(); });
+    const auto forget = qScopeGuard([&instance] { instance.setOnAnotherStart({}); });
     return app.exec();
 }
 
