@@ -7,11 +7,13 @@
 #include "ui/japanese_ui.h"
 #include "ui/message_box.h"
 #include "ui/pictures.h"
+#include "ui/session_bus_choice.h"
 
 #include <QApplication>
 #include <QIcon>
 #include <QScopeGuard>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -57,6 +59,8 @@ void preferX11WhenOffered()
 
 // However slowly a loaded machine brings the first window up, it does so well within this.
 constexpr int firstWindowSeconds = 20;
+// A session bus that has not answered by then is not waited for.
+constexpr std::chrono::seconds sessionBusSeconds{2};
 
 // The whole run of the program, from the first check to the last window.
 int run(int argc, char* argv[])
@@ -72,6 +76,8 @@ int run(int argc, char* argv[])
     start_up::FirstWindowWatch watch(firstWindowSeconds);
     if (!watch.started())
         start_up::endWithoutWindow("no thread could be started");
+    // Before Qt, whose accessibility bridge would otherwise wait for a silent bus.
+    std::fputs(ui::settleSessionBus(sessionBusSeconds).constData(), stderr);
     std::unique_ptr<start_up::PlatformGuard> guard =
         std::make_unique<start_up::PlatformGuard>(argc, argv);
     QApplication app(argc, argv);
