@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "application.h"
 #include "logic/instance_lock.h"
+#include "resource_limits.h"
 #include "start_up.h"
 #include "ui/alarm_sound.h"
 #include "ui/enter_key.h"
@@ -65,6 +66,7 @@ constexpr std::chrono::seconds sessionBusSeconds{2};
 // The whole run of the program, from the first check to the last window.
 int run(int argc, char* argv[])
 {
+    start_up::checkResourceLimits();
     if (lacksGraphicalSession(argc, argv)) {
         std::fputs("soravel: needs a graphical desktop session, "
                    "but neither DISPLAY nor WAYLAND_DISPLAY is set\n",
