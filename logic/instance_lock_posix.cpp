@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "instance_lock.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QObject>
 
@@ -253,7 +255,7 @@ QString homeOf(uid_t uid)
     passwd entry = {};
     passwd* found = nullptr;
     while (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == ERANGE &&
-           buffer.size() < 1024 * 1024)
+           buffer.size() < std::size_t(1024) * 1024)
         buffer.resize(buffer.size() * 2);
     return found && found->pw_dir ? QFile::decodeName(found->pw_dir) : QString();
 }
@@ -292,7 +294,8 @@ public:
             return false;
         // It only waits and answers: a small stack keeps it from taking a tight start's memory.
         ::pthread_attr_setstacksize(
-            &attributes, std::max<std::size_t>(64 * 1024, std::size_t(PTHREAD_STACK_MIN)));
+            &attributes,
+            std::max<std::size_t>(std::size_t(64) * 1024, std::size_t(PTHREAD_STACK_MIN)));
         // Signals are the main thread's to take, however it takes them.
         sigset_t all;
         sigset_t before;
@@ -352,17 +355,35 @@ private:
 
     void askToComeForward()
     {
-        if (m_pending.exchange(true))
-            return;
-        QMetaObject::invokeMethod(
-            &m_receiver,
-            [this] {
-                m_pending = false;
-                if (m_lock.m_onAnotherStart)
-                    m_lock.m_onAnotherStart();
-            },
-            Qt::QueuedConnection);
+        if (!m_pending.exchange(true))
+            QCoreApplication::postEvent(&m_receiver, new QEvent(Receiver::asked()));
     }
+
+    // Lives on the lock's thread; the events posted to it go with it.
+    class Receiver : public QObject
+    {
+    public:
+        explicit Receiver(Answerer& answerer) : m_answerer(answerer) {}
+
+        static QEvent::Type asked()
+        {
+            static const auto registered = static_cast<QEvent::Type>(QEvent::registerEventType());
+            return registered;
+        }
+
+        bool event(QEvent* event) override
+        {
+            if (event->type() != asked())
+                return QObject::event(event);
+            m_answerer.m_pending = false;
+            if (m_answerer.m_lock.m_onAnotherStart)
+                m_answerer.m_lock.m_onAnotherStart();
+            return true;
+        }
+
+    private:
+        Answerer& m_answerer;
+    };
 
     InstanceLock& m_lock;
     const int m_listener;
@@ -370,8 +391,7 @@ private:
     pthread_t m_thread = {};
     bool m_running = false;
     std::atomic<bool> m_pending{false};
-    // Lives on the lock's thread; its queued calls go with it.
-    QObject m_receiver;
+    Receiver m_receiver{*this};
 };
 
 LockFolders lockFoldersOfUser()

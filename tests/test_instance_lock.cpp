@@ -202,8 +202,10 @@ public:
                 ::_exit(1);
             if (then)
                 then();
-            while (stays)
-                ::pause();
+            if (stays) {
+                for (;;)
+                    ::pause();
+            }
             ::_exit(0);
         }
         ::close(ready[1]);
