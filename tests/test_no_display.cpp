@@ -201,11 +201,11 @@ void TestNoDisplay::tightLimitGivesOneLine()
     QFETCH(qulonglong, limit);
     QFETCH(QByteArray, said);
     const QString program = qEnvironmentVariable("SORAVEL_PROGRAM");
-    if (resource == RLIMIT_AS) {
+    if (resource == RLIMIT_AS || resource == RLIMIT_DATA) {
         QFile binary(program);
         QVERIFY(binary.open(QIODevice::ReadOnly));
         if (binary.readAll().contains("__asan_init"))
-            QSKIP("AddressSanitizer reserves far more address space than any such limit");
+            QSKIP("AddressSanitizer's own allocator takes far more memory than any such limit");
     }
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);

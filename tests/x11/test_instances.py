@@ -471,8 +471,8 @@ class NoWindowNoProcessTest(unittest.TestCase):
                 ("-n", 8, "refused"), ("-n", 12, None), ("-n", 24, None), ("-n", 48, None),
                 ("-n", 1024, "starts")]
         for option, value, expected in rows:
-            if option == "-v" and asan:
-                continue  # AddressSanitizer reserves far more address space than any limit
+            if option in ("-v", "-d") and asan:
+                continue  # AddressSanitizer's own allocator takes more than any such limit
             with self.subTest(f"ulimit {option} {value}"):
                 outcome, said = self.start_limited(option, value)
                 if expected:
