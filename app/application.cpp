@@ -2,6 +2,7 @@
 #include "application.h"
 
 #include "about/frmabout.h"
+#include "cost_simulator/form3.h"
 #include "main_window/form1.h"
 #include "ui/window_manager.h"
 
@@ -40,4 +41,18 @@ frmAbout* Application::showVersionDialog()
     m_versionDialog->raise();
     m_versionDialog->activateWindow();
     return m_versionDialog;
+}
+
+void Application::comeForward()
+{
+    if (m_mainWindow) {
+        ui::activate(m_mainWindow);
+        return;
+    }
+    // The last one activated ends up in front.
+    for (QWidget* window : {static_cast<QWidget*>(m_costSimulator.window()),
+                            static_cast<QWidget*>(m_versionDialog.data())}) {
+        if (window && window->isVisible())
+            ui::activate(window);
+    }
 }

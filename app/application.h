@@ -30,6 +30,10 @@ public:
     // window closes.
     frmAbout* showVersionDialog();
 
+    // Brings the run's windows to the front, un-minimised, as a second start asks: the main
+    // window, or once it has closed, the windows that keep the run going.
+    void comeForward();
+
 private:
     CostSimulator m_costSimulator;
     QPointer<Form1> m_mainWindow;

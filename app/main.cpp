@@ -1,16 +1,20 @@
 // SPDX-License-Identifier: MIT
 #include "application.h"
 #include "logic/instance_lock.h"
+#include "resource_limits.h"
 #include "start_up.h"
 #include "ui/alarm_sound.h"
 #include "ui/enter_key.h"
 #include "ui/japanese_ui.h"
 #include "ui/message_box.h"
 #include "ui/pictures.h"
+#include "ui/session_bus_choice.h"
 
 #include <QApplication>
 #include <QIcon>
+#include <QScopeGuard>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -56,10 +60,13 @@ void preferX11WhenOffered()
 
 // However slowly a loaded machine brings the first window up, it does so well within this.
 constexpr int firstWindowSeconds = 20;
+// A session bus that has not answered by then is not waited for.
+constexpr std::chrono::seconds sessionBusSeconds{2};
 
 // The whole run of the program, from the first check to the last window.
 int run(int argc, char* argv[])
 {
+    start_up::checkResourceLimits();
     if (lacksGraphicalSession(argc, argv)) {
         std::fputs("soravel: needs a graphical desktop session, "
                    "but neither DISPLAY nor WAYLAND_DISPLAY is set\n",
@@ -71,6 +78,8 @@ int run(int argc, char* argv[])
     start_up::FirstWindowWatch watch(firstWindowSeconds);
     if (!watch.started())
         start_up::endWithoutWindow("no thread could be started");
+    // Before Qt, whose accessibility bridge would otherwise wait for a silent bus.
+    std::fputs(ui::settleSessionBus(sessionBusSeconds).constData(), stderr);
     std::unique_ptr<start_up::PlatformGuard> guard =
         std::make_unique<start_up::PlatformGuard>(argc, argv);
     QApplication app(argc, argv);
@@ -84,9 +93,9 @@ int run(int argc, char* argv[])
     QApplication::setWindowIcon(ui::programIcon(app.devicePixelRatio()));
 
     // When no place can hold a lock at all, the program starts: the user loses only the
-    // check, never the program.
+    // check, never the program. A start refused has asked the running one to come forward.
     logic::InstanceLock instance;
-    if (instance.acquire(logic::lockFoldersFromEnvironment()) ==
+    if (instance.acquire(logic::lockFoldersOfUser()) ==
         logic::InstanceLock::Result::HeldByAnother) {
         ui::messageBox(nullptr, QStringLiteral("２重起動はできません"), QStringLiteral("SORAVEL"));
         return 0;
@@ -98,6 +107,8 @@ int run(int argc, char* argv[])
     ui::useInstalledFormFamily(app);
     Application soravel;
     soravel.showMainWindow();
+    instance.setOnAnotherStart([&soravel] { soravel.comeForward(); });
+    const auto forget = qScopeGuard([&instance] { instance.setOnAnotherStart({}); });
     return app.exec();
 }
 

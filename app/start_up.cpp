@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QList>
 #include <QMutex>
 #include <QStringList>
@@ -153,6 +154,10 @@ PlatformGuard::PlatformGuard(int argc, char* argv[])
 
 PlatformGuard::~PlatformGuard()
 {
+    // A platform that opens without a screen (linuxfb without a framebuffer) has Qt abort
+    // at the first window.
+    if (QGuiApplication::screens().isEmpty())
+        holdOrEnd(QtFatalMsg, QMessageLogContext(), QString());
     qInstallMessageHandler(earlierHandler);
     const QList<HeldMessage> held = std::move(*heldMessages);
     delete std::exchange(heldMessages, nullptr);

@@ -21,3 +21,8 @@ Form3* CostSimulator::show()
     m_window->activateWindow();
     return m_window;
 }
+
+Form3* CostSimulator::window() const
+{
+    return m_window;
+}

@@ -24,6 +24,9 @@ public:
 
     const logic::CostCalculator& calculator() const { return m_calculator; }
 
+    // The open window, or none.
+    Form3* window() const;
+
 private:
     logic::CostCalculator m_calculator;
     QPointer<Form3> m_window;

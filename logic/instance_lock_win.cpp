@@ -3,6 +3,8 @@
 #include "instance_lock.h"
 
 #include <QByteArray>
+#include <QObject>
+#include <QWinEventNotifier>
 
 #include <qt_windows.h>
 #include <sddl.h>
@@ -35,18 +37,76 @@ QString userSid()
     return sid;
 }
 
+LPCWSTR wide(const QString& text)
+{
+    return reinterpret_cast<LPCWSTR>(text.utf16());
+}
+
+// Asks the running instance to come forward, and lets it take the foreground, which Windows
+// grants only to the program the user just started.
+void askToComeForward(const QString& event)
+{
+    HANDLE forward = OpenEventW(EVENT_MODIFY_STATE, FALSE, wide(event));
+    if (!forward)
+        return;
+    AllowSetForegroundWindow(ASFW_ANY);
+    SetEvent(forward);
+    CloseHandle(forward);
+}
+
 } // namespace
 
-LockFolders lockFoldersFromEnvironment()
+// The event a refused start sets, waited on through the lock's thread's event loop.
+class InstanceLock::Answerer
+{
+public:
+    Answerer(InstanceLock& lock, HANDLE event) : m_event{event}, m_notifier(event)
+    {
+        QObject::connect(&m_notifier, &QWinEventNotifier::activated, &m_notifier, [&lock] {
+            if (lock.m_onAnotherStart)
+                lock.m_onAnotherStart();
+        });
+    }
+    ~Answerer() = default;
+    Answerer(const Answerer&) = delete;
+    Answerer& operator=(const Answerer&) = delete;
+
+private:
+    // Closed only after the notifier that waits on it is gone.
+    struct Event
+    {
+        HANDLE handle;
+        ~Event() { CloseHandle(handle); }
+    } m_event;
+    QWinEventNotifier m_notifier;
+};
+
+LockFolders lockFoldersOfUser()
 {
     LockFolders places;
     places.mutexName = QStringLiteral("Local\\SORAVEL-") + userSid();
     return places;
 }
 
+InstanceLock::InstanceLock() = default;
+
 InstanceLock::~InstanceLock()
 {
     release();
+}
+
+void InstanceLock::setOnAnotherStart(std::function<void()> comeForward)
+{
+    m_onAnotherStart = std::move(comeForward);
+}
+
+void InstanceLock::answerOtherStarts()
+{
+    // Auto-reset: each wait that ends takes the request with it, and requests that come
+    // before it is handled count as one.
+    HANDLE event = CreateEventW(nullptr, FALSE, FALSE, wide(m_held.forwardEvent));
+    if (event)
+        m_answerer = std::make_unique<Answerer>(*this, event);
 }
 
 bool InstanceLock::holdsSocket() const
@@ -56,6 +116,7 @@ bool InstanceLock::holdsSocket() const
 
 void InstanceLock::release()
 {
+    m_answerer.reset();
     if (m_held.mutex)
         CloseHandle(m_held.mutex);
     m_held.mutex = nullptr;
@@ -67,20 +128,26 @@ InstanceLock::Result InstanceLock::acquire(const LockFolders& folders)
         return Result::Acquired;
     if (folders.mutexName.isEmpty())
         return Result::NoPlaceAvailable;
-    HANDLE mutex =
-        CreateMutexW(nullptr, FALSE, reinterpret_cast<LPCWSTR>(folders.mutexName.utf16()));
+    const QString forwardEvent = folders.mutexName + QStringLiteral("-forward");
+    HANDLE mutex = CreateMutexW(nullptr, FALSE, wide(folders.mutexName));
     const DWORD error = GetLastError();
     if (!mutex) {
         // Another program took the name for an object of another kind; that is not a
         // running SORAVEL. Refused access means the mutex exists and belongs to another
         // instance of this user's, started with other rights.
-        return error == ERROR_ACCESS_DENIED ? Result::HeldByAnother : Result::NoPlaceAvailable;
+        if (error != ERROR_ACCESS_DENIED)
+            return Result::NoPlaceAvailable;
+        askToComeForward(forwardEvent);
+        return Result::HeldByAnother;
     }
     if (error == ERROR_ALREADY_EXISTS) {
         CloseHandle(mutex);
+        askToComeForward(forwardEvent);
         return Result::HeldByAnother;
     }
     m_held.mutex = mutex;
+    m_held.forwardEvent = forwardEvent;
+    answerOtherStarts();
     return Result::Acquired;
 }
 

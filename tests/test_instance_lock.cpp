@@ -14,9 +14,13 @@
 
 #include <QScopeGuard>
 
+#include <optional>
+
 #include <cstddef>
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -154,6 +158,80 @@ bool writeFile(const QString& path, const QByteArray& content, mode_t mode)
            ::chmod(QFile::encodeName(path).constData(), mode) == 0;
 }
 
+sockaddr_un abstractAddress(const QByteArray& name, socklen_t& length)
+{
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path + 1, name.constData(), std::size_t(name.size()));
+    length = socklen_t(offsetof(sockaddr_un, sun_path) + 1 + std::size_t(name.size()));
+    return address;
+}
+
+// A connection to the abstract name, made without waiting; -1 when the kernel refuses it.
+int connectTo(const QByteArray& name)
+{
+    socklen_t length = 0;
+    const sockaddr_un address = abstractAddress(name, length);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd >= 0 && ::connect(fd, reinterpret_cast<const sockaddr*>(&address), length) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Runs `body` in a process of its own, as the user `uid`, and waits up to five seconds for it
+// to report success; the process is killed when the object goes.
+class Helper
+{
+public:
+    // After reporting, the process goes on with `then`, or waits to be killed without one.
+    Helper(uid_t uid, const std::function<bool()>& body,
+           const std::function<void()>& then = nullptr, bool stays = true)
+    {
+        int ready[2];
+        if (::pipe2(ready, O_CLOEXEC) != 0)
+            return;
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            ::close(ready[0]);
+            if (uid != ::geteuid() && ::setuid(uid) != 0)
+                ::_exit(1);
+            const char ok = body() ? 'y' : 'n';
+            if (::write(ready[1], &ok, 1) != 1)
+                ::_exit(1);
+            if (then)
+                then();
+            if (stays) {
+                for (;;)
+                    ::pause();
+            }
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        char answer = 0;
+        pollfd wait{ready[0], POLLIN, 0};
+        m_ok = m_pid > 0 && ::poll(&wait, 1, 5000) == 1 && ::read(ready[0], &answer, 1) == 1 &&
+               answer == 'y';
+        ::close(ready[0]);
+    }
+    ~Helper()
+    {
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+    }
+    Helper(const Helper&) = delete;
+    Helper& operator=(const Helper&) = delete;
+
+    bool ok() const { return m_ok; }
+
+private:
+    pid_t m_pid = -1;
+    bool m_ok = false;
+};
+
 } // namespace
 
 class TestInstanceLock : public QObject
@@ -185,7 +263,6 @@ public:
         Runtime,
         PerUser,
         HomeCache,
-        XdgCache
     };
     Q_ENUM(Where)
 
@@ -194,12 +271,32 @@ public:
     {
         NoRuntimeFolder,
         OtherHome,
-        OtherCacheFolder,
         NoFoldersAtAll,
         RuntimeFolderRemoved,
         PerUserFolderRemoved,
     };
     Q_ENUM(Difference)
+
+    // What holds the socket's name before the first start.
+    enum Squat
+    {
+        ListensSilently, // listens and never accepts
+        AcceptsSilently, // accepts, keeps the connection and says nothing
+        SaysOtherWords,  // accepts and says a line of its own
+        GreetsAsSoravel, // accepts and says the program's line
+        ClosesAtOnce,
+        BindsOnly,
+    };
+    Q_ENUM(Squat)
+
+    // What the running instance's name gets while it runs.
+    enum Flood
+    {
+        ClosedAtOnce,     // connections made and closed as fast as the kernel allows
+        HeldOpenSilently, // connections made and kept, without a word
+        FromAnotherUser,  // the first, by another user
+    };
+    Q_ENUM(Flood)
 
     enum RuntimeFolder
     {
@@ -220,12 +317,18 @@ private slots:
     void unusableRuntimeFolder();
     void whatLiesAtThePerUserFolder_data();
     void whatLiesAtThePerUserFolder();
+    void placesComeFromTheUserAlone_data();
+    void placesComeFromTheUserAlone();
+    void aStoppedInstanceStillRefuses_data();
     void aStoppedInstanceStillRefuses();
     void withNoPlaceTheProgramStarts();
     void oneInstanceWhateverTheEnvironment_data();
     void oneInstanceWhateverTheEnvironment();
-    void anotherUserSquatsTheName_data();
-    void anotherUserSquatsTheName();
+    void someoneElseHoldsTheName_data();
+    void someoneElseHoldsTheName();
+    void aFloodOfConnectionsIsWorkedThrough_data();
+    void aFloodOfConnectionsIsWorkedThrough();
+    void aRefusedStartAsksTheHolderToComeForward();
 
 private:
     QString at(const QString& relative) const { return m_root->filePath(relative); }
@@ -251,12 +354,8 @@ void TestInstanceLock::init()
     QCOMPARE(::chmod(QFile::encodeName(at(QStringLiteral("runtime"))).constData(), 0700), 0);
     QVERIFY(QDir(m_root->path()).mkdir(QStringLiteral("home")));
     QVERIFY(QDir::setCurrent(m_root->path()));
-    m_folders = {at(QStringLiteral("runtime")),
-                 at(QStringLiteral("tmp")),
-                 QString(),
-                 at(QStringLiteral("home")),
-                 QByteArray(),
-                 QString()};
+    m_folders = {at(QStringLiteral("runtime")), at(QStringLiteral("tmp")),
+                 at(QStringLiteral("home")), QByteArray(), QString()};
     static int round = 0;
     m_socketName =
         "soravel-test-" + QByteArray::number(::getpid()) + '-' + QByteArray::number(++round);
@@ -279,8 +378,6 @@ QString TestInstanceLock::lockIn(Where where) const
         return perUserFolder() + QStringLiteral("/soravel.lock");
     case HomeCache:
         return at(QStringLiteral("home/.cache/soravel.lock"));
-    case XdgCache:
-        return at(QStringLiteral("cache/soravel.lock"));
     }
     return {};
 }
@@ -441,35 +538,24 @@ void TestInstanceLock::unusableRuntimeFolder()
 void TestInstanceLock::whatLiesAtThePerUserFolder_data()
 {
     QTest::addColumn<Planted>("planted");
-    QTest::addColumn<QString>("cacheHome");
     QTest::addColumn<Where>("expected");
 
-    QTest::newRow("nothing") << Nothing << QString() << PerUser;
-    QTest::newRow("file") << EmptyFile << QString() << HomeCache;
-    QTest::newRow("dangling symlink") << DanglingLink << QString() << HomeCache;
-    QTest::newRow("symlink to a folder of the user's") << LinkToOwnFolder << QString() << HomeCache;
-    QTest::newRow("the user's folder open to all") << OwnFolderOpenToAll << QString() << HomeCache;
-    QTest::newRow("another user's folder") << OtherUsersFolder << QString() << HomeCache;
-    QTest::newRow("file, XDG_CACHE_HOME") << EmptyFile << QStringLiteral("cache") << XdgCache;
-    QTest::newRow("file, relative XDG_CACHE_HOME")
-        << EmptyFile << QStringLiteral("relative") << HomeCache;
+    QTest::newRow("nothing") << Nothing << PerUser;
+    QTest::newRow("file") << EmptyFile << HomeCache;
+    QTest::newRow("dangling symlink") << DanglingLink << HomeCache;
+    QTest::newRow("symlink to a folder of the user's") << LinkToOwnFolder << HomeCache;
+    QTest::newRow("the user's folder open to all") << OwnFolderOpenToAll << HomeCache;
+    QTest::newRow("another user's folder") << OtherUsersFolder << HomeCache;
 }
 
 void TestInstanceLock::whatLiesAtThePerUserFolder()
 {
     QFETCH(Planted, planted);
-    QFETCH(QString, cacheHome);
     QFETCH(Where, expected);
     if (planted == OtherUsersFolder && ::geteuid() != 0)
         QSKIP("making a folder of another user needs root");
     LockFolders folders = m_folders;
     folders.runtime.clear();
-    if (cacheHome == QLatin1String("cache")) {
-        folders.cache = at(cacheHome);
-        QVERIFY(QDir().mkdir(folders.cache));
-    } else {
-        folders.cache = cacheHome;
-    }
     QVERIFY(plant(planted, perUserFolder(), folders));
     const QString before = describe(perUserFolder());
 
@@ -482,36 +568,43 @@ void TestInstanceLock::whatLiesAtThePerUserFolder()
             QDir(at(QStringLiteral("own")))
                 .isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
             true);
-    // A relative XDG_CACHE_HOME is not taken to mean one under the current folder.
-    QCOMPARE(describe(at(QStringLiteral("relative"))), QStringLiteral("nothing"));
     // The cache folder outlives the session: the lock file goes when the lock is let go.
     if (expected == HomeCache) {
         QCOMPARE(describe(at(QStringLiteral("home/.cache"))),
                  QStringLiteral("mode 40700 uid %1 entries ").arg(::geteuid()));
     }
-    if (expected == XdgCache)
-        QCOMPARE(describe(at(QStringLiteral("cache"))),
-                 QStringLiteral("mode 40755 uid %1 entries ").arg(::geteuid()));
+}
+
+void TestInstanceLock::aStoppedInstanceStillRefuses_data()
+{
+    QTest::addColumn<bool>("socket");
+
+    QTest::newRow("its lock file") << false;
+    QTest::newRow("its lock file and its socket, which no longer greets") << true;
 }
 
 void TestInstanceLock::aStoppedInstanceStillRefuses()
 {
-    Instance first(m_folders);
+    QFETCH(bool, socket);
+    LockFolders folders = m_folders;
+    if (socket)
+        folders.socketName = m_socketName;
+    Instance first(folders);
     QCOMPARE(first.result(), Result::Acquired);
     first.sendSignal(SIGSTOP);
 
     QElapsedTimer clock;
     clock.start();
     InstanceLock second;
-    QCOMPARE(second.acquire(m_folders), Result::HeldByAnother);
+    QCOMPARE(second.acquire(folders), Result::HeldByAnother);
     QVERIFY(clock.elapsed() < answerLimitMs);
+    QVERIFY(!second.holdsSocket());
 }
 
 void TestInstanceLock::withNoPlaceTheProgramStarts()
 {
     // No runtime folder, the per-user name taken by a file, no home: nowhere to lock.
-    LockFolders folders{QString(), m_folders.sharedTemp, QString(),
-                        QString(), QByteArray(),         QString()};
+    LockFolders folders{QString(), m_folders.sharedTemp, QString(), QByteArray(), QString()};
     QVERIFY(plant(EmptyFile, perUserFolder(), folders));
     Instance first(folders);
     QVERIFY(first.answered());
@@ -523,9 +616,8 @@ void TestInstanceLock::oneInstanceWhateverTheEnvironment_data()
 {
     QTest::addColumn<Difference>("difference");
 
-    QTest::newRow("second start without XDG_RUNTIME_DIR") << NoRuntimeFolder;
-    QTest::newRow("second start with another HOME") << OtherHome;
-    QTest::newRow("second start with another XDG_CACHE_HOME") << OtherCacheFolder;
+    QTest::newRow("second start without a runtime folder") << NoRuntimeFolder;
+    QTest::newRow("second start with another home") << OtherHome;
     QTest::newRow("second start with no folder at all") << NoFoldersAtAll;
     QTest::newRow("runtime folder removed meanwhile") << RuntimeFolderRemoved;
     QTest::newRow("per-user folder removed meanwhile") << PerUserFolderRemoved;
@@ -546,14 +638,13 @@ void TestInstanceLock::oneInstanceWhateverTheEnvironment()
         second.runtime.clear();
         break;
     case OtherHome:
-    case OtherCacheFolder:
         second.runtime.clear();
         QVERIFY(plant(EmptyFile, perUserFolder(), first));
         QVERIFY(QDir().mkdir(at(QStringLiteral("elsewhere"))));
-        (difference == OtherHome ? second.home : second.cache) = at(QStringLiteral("elsewhere"));
+        second.home = at(QStringLiteral("elsewhere"));
         break;
     case NoFoldersAtAll:
-        second = {QString(), QString(), QString(), QString(), m_socketName, QString()};
+        second = {QString(), QString(), QString(), m_socketName, QString()};
         break;
     case RuntimeFolderRemoved:
     case PerUserFolderRemoved:
@@ -581,59 +672,228 @@ void TestInstanceLock::oneInstanceWhateverTheEnvironment()
     QVERIFY(next.holdsSocket());
 }
 
-void TestInstanceLock::anotherUserSquatsTheName_data()
+void TestInstanceLock::placesComeFromTheUserAlone_data()
 {
-    QTest::addColumn<bool>("listening");
+    QTest::addColumn<QStringList>("environment");
 
-    QTest::newRow("another user listens on the name") << true;
-    QTest::newRow("another user only binds the name") << false;
+    QTest::newRow("as a desktop session sets it")
+        << QStringList{QStringLiteral("XDG_RUNTIME_DIR=/run/user/%1").arg(::geteuid())};
+    QTest::newRow("all unset") << QStringList{QStringLiteral("XDG_RUNTIME_DIR"),
+                                              QStringLiteral("HOME"),
+                                              QStringLiteral("XDG_CACHE_HOME")};
+    QTest::newRow("all elsewhere") << QStringList{QStringLiteral("XDG_RUNTIME_DIR=/var/tmp/run"),
+                                                  QStringLiteral("HOME=/var/tmp/home"),
+                                                  QStringLiteral("XDG_CACHE_HOME=/var/tmp/c")};
 }
 
-// Any user may take any abstract name. Another user's holding ours locks nobody out: the
-// file does the work, and still one instance runs.
-void TestInstanceLock::anotherUserSquatsTheName()
+// Two starts of the user's whose environments differ find their lock in the same places.
+void TestInstanceLock::placesComeFromTheUserAlone()
 {
-    QFETCH(bool, listening);
-    if (::geteuid() != 0)
+    QFETCH(QStringList, environment);
+    const QByteArrayList names{"XDG_RUNTIME_DIR", "HOME", "XDG_CACHE_HOME"};
+    QList<std::optional<QByteArray>> saved;
+    for (const QByteArray& name : names)
+        saved.append(qEnvironmentVariableIsSet(name.constData())
+                         ? std::optional<QByteArray>(qgetenv(name.constData()))
+                         : std::nullopt);
+    const auto restore = qScopeGuard([&] {
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            if (saved[i])
+                qputenv(names[i].constData(), *saved[i]);
+            else
+                qunsetenv(names[i].constData());
+        }
+    });
+    for (const QString& setting : environment) {
+        const QByteArray name = setting.section(QLatin1Char('='), 0, 0).toLocal8Bit();
+        if (setting.contains(QLatin1Char('=')))
+            qputenv(name.constData(), setting.section(QLatin1Char('='), 1).toLocal8Bit());
+        else
+            qunsetenv(name.constData());
+    }
+
+    const LockFolders folders = logic::lockFoldersOfUser();
+    const passwd* user = ::getpwuid(::geteuid());
+    QVERIFY(user);
+    QCOMPARE(folders.runtime, QStringLiteral("/run/user/%1").arg(::geteuid()));
+    QCOMPARE(folders.sharedTemp, QStringLiteral("/tmp"));
+    QCOMPARE(folders.home, QFile::decodeName(user->pw_dir));
+    QCOMPARE(folders.socketName, "soravel-" + QByteArray::number(::geteuid()));
+}
+
+void TestInstanceLock::someoneElseHoldsTheName_data()
+{
+    QTest::addColumn<bool>("otherUser");
+    QTest::addColumn<Squat>("squat");
+
+    QTest::newRow("another user listens on the name") << true << ListensSilently;
+    QTest::newRow("another user only binds the name") << true << BindsOnly;
+    QTest::newRow("another user greets as the program does") << true << GreetsAsSoravel;
+    QTest::newRow("a program of the user's listens, never accepts") << false << ListensSilently;
+    QTest::newRow("a program of the user's accepts, says nothing") << false << AcceptsSilently;
+    QTest::newRow("a program of the user's says other words") << false << SaysOtherWords;
+    QTest::newRow("a program of the user's closes at once") << false << ClosesAtOnce;
+    QTest::newRow("a program of the user's only binds the name") << false << BindsOnly;
+}
+
+// Any user may take any abstract name, and any program of the user's may listen on it.
+// Neither locks anybody out: the file does the work, and still one instance runs.
+void TestInstanceLock::someoneElseHoldsTheName()
+{
+    QFETCH(bool, otherUser);
+    QFETCH(Squat, squat);
+    if (otherUser && ::geteuid() != 0)
         QSKIP("acting as another user needs root");
     LockFolders folders = m_folders;
     folders.socketName = m_socketName;
+    const QByteArray name = m_socketName;
 
-    int ready[2];
-    QCOMPARE(::pipe2(ready, O_CLOEXEC), 0);
-    const pid_t squatter = ::fork();
-    if (squatter == 0) {
-        ::close(ready[0]);
-        if (::setuid(nobody()) != 0)
-            ::_exit(1);
-        sockaddr_un address = {};
-        address.sun_family = AF_UNIX;
-        std::memcpy(address.sun_path + 1, m_socketName.constData(), m_socketName.size());
-        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        const auto length = socklen_t(offsetof(sockaddr_un, sun_path) + 1 + m_socketName.size());
-        if (::bind(fd, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-            (listening && ::listen(fd, 1) != 0))
-            ::_exit(1);
-        if (::write(ready[1], "y", 1) != 1)
-            ::_exit(1);
-        ::pause();
-        ::_exit(0);
-    }
-    ::close(ready[1]);
-    char answer = 0;
-    pollfd wait{ready[0], POLLIN, 0};
-    const bool bound = ::poll(&wait, 1, answerLimitMs) == 1 && ::read(ready[0], &answer, 1) == 1;
-    ::close(ready[0]);
-    auto endSquatter = qScopeGuard([squatter] {
-        ::kill(squatter, SIGKILL);
-        ::waitpid(squatter, nullptr, 0);
-    });
-    QVERIFY2(bound, "the other user could not take the name");
+    int fd = -1;
+    const auto take = [&fd, name, squat] {
+        socklen_t length = 0;
+        const sockaddr_un address = abstractAddress(name, length);
+        fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        return ::bind(fd, reinterpret_cast<const sockaddr*>(&address), length) == 0 &&
+               (squat == BindsOnly || ::listen(fd, 1) == 0);
+    };
+    const auto serve = [&fd, squat] {
+        std::vector<int> kept;
+        for (;;) {
+            const int peer = ::accept(fd, nullptr, nullptr);
+            if (peer < 0)
+                continue;
+            // The start that connected may be gone already.
+            if (squat == SaysOtherWords)
+                ::send(peer, "220 ready\n", 10, MSG_NOSIGNAL);
+            if (squat == GreetsAsSoravel)
+                ::send(peer, "SORAVEL instance\n", 17, MSG_NOSIGNAL);
+            if (squat == ClosesAtOnce)
+                ::close(peer);
+            else
+                kept.push_back(peer);
+        }
+    };
+    const bool accepts = squat != ListensSilently && squat != BindsOnly;
+    const Helper squatter(otherUser ? nobody() : ::geteuid(), take,
+                          accepts ? std::function<void()>(serve) : nullptr);
+    QVERIFY2(squatter.ok(), "the name could not be taken");
 
     checkHeldUntilKilled(folders, Runtime);
     InstanceLock alone;
     QCOMPARE(alone.acquire(folders), Result::Acquired);
     QVERIFY(!alone.holdsSocket());
+}
+
+void TestInstanceLock::aFloodOfConnectionsIsWorkedThrough_data()
+{
+    QTest::addColumn<Flood>("flood");
+
+    QTest::newRow("connections closed at once") << ClosedAtOnce;
+    QTest::newRow("connections held open without a word") << HeldOpenSilently;
+    QTest::newRow("connections of another user's") << FromAnotherUser;
+}
+
+// Whatever connects to the running instance's name, and however many times, a start that
+// comes afterwards is answered by it: its socket alone refuses a start whose lock file
+// would lie elsewhere.
+void TestInstanceLock::aFloodOfConnectionsIsWorkedThrough()
+{
+    QFETCH(Flood, flood);
+    if (flood == FromAnotherUser && ::geteuid() != 0)
+        QSKIP("acting as another user needs root");
+    LockFolders first = m_folders;
+    first.socketName = m_socketName;
+    Instance running(first);
+    QCOMPARE(running.result(), Result::Acquired);
+    QCOMPARE(running.path(), lockIn(Runtime));
+
+    const QByteArray name = m_socketName;
+    // More than a listener's queue holds (4096), within a fifth of a second.
+    const auto floodIt = [name] {
+        QElapsedTimer clock;
+        clock.start();
+        for (int made = 0; made < 20000 && clock.elapsed() < 200;) {
+            const int fd = connectTo(name);
+            if (fd >= 0) {
+                ::close(fd);
+                ++made;
+            }
+        }
+        return true;
+    };
+    std::vector<int> open;
+    const auto closeOpen = qScopeGuard([&open] {
+        for (const int fd : open)
+            ::close(fd);
+    });
+    switch (flood) {
+    case ClosedAtOnce:
+        floodIt();
+        break;
+    case HeldOpenSilently:
+        for (int i = 0; i < 300; ++i) {
+            const int fd = connectTo(name);
+            QVERIFY(fd >= 0);
+            open.push_back(fd);
+        }
+        break;
+    case FromAnotherUser: {
+        const Helper flooder(nobody(), floodIt, nullptr, false);
+        QVERIFY(flooder.ok());
+        break;
+    }
+    }
+
+    LockFolders second = first;
+    second.runtime.clear();
+    QElapsedTimer clock;
+    clock.start();
+    InstanceLock refused;
+    QCOMPARE(refused.acquire(second), Result::HeldByAnother);
+    QVERIFY(clock.elapsed() < answerLimitMs);
+    QVERIFY(!refused.holdsSocket());
+    QCOMPARE(describe(perUserFolder()), QStringLiteral("nothing"));
+}
+
+// Each refused start asks the running one to come forward, through its event loop; asks
+// that come while one waits count as one, and another user's connection asks nothing.
+void TestInstanceLock::aRefusedStartAsksTheHolderToComeForward()
+{
+    LockFolders folders = m_folders;
+    folders.socketName = m_socketName;
+    InstanceLock running;
+    QCOMPARE(running.acquire(folders), Result::Acquired);
+    QVERIFY(running.holdsSocket());
+    int asked = 0;
+    running.setOnAnotherStart([&asked] { ++asked; });
+
+    {
+        InstanceLock second;
+        QCOMPARE(second.acquire(folders), Result::HeldByAnother);
+    }
+    QTRY_COMPARE(asked, 1);
+    for (int i = 0; i < 3; ++i) {
+        InstanceLock more;
+        QCOMPARE(more.acquire(folders), Result::HeldByAnother);
+    }
+    QTRY_COMPARE(asked, 2);
+
+    if (::geteuid() == 0) {
+        const QByteArray name = m_socketName;
+        // Closed without a word: no greeting, and end of file.
+        const Helper other(
+            nobody(),
+            [name] {
+                const int fd = connectTo(name);
+                pollfd readable{fd, POLLIN, 0};
+                char byte = 0;
+                return fd >= 0 && ::poll(&readable, 1, 2000) == 1 && ::recv(fd, &byte, 1, 0) == 0;
+            },
+            nullptr, false);
+        QVERIFY(other.ok());
+    }
+    QTest::qWait(300);
+    QCOMPARE(asked, 2);
 }
 
 QTEST_GUILESS_MAIN(TestInstanceLock)

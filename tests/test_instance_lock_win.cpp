@@ -16,6 +16,7 @@ class TestInstanceLock : public QObject
 private slots:
     void secondIsRefusedUntilTheFirstLetsGo();
     void environmentNamesTheUsersMutex();
+    void aRefusedStartAsksTheHolderToComeForward();
     void noNameNoLock();
 };
 
@@ -49,8 +50,30 @@ void TestInstanceLock::secondIsRefusedUntilTheFirstLetsGo()
 
 void TestInstanceLock::environmentNamesTheUsersMutex()
 {
-    const QString name = logic::lockFoldersFromEnvironment().mutexName;
+    const QString name = logic::lockFoldersOfUser().mutexName;
     QVERIFY2(name.startsWith(QStringLiteral("Local\\SORAVEL-S-1-")), qPrintable(name));
+}
+
+// Each refused start asks the running one to come forward, through its event loop.
+void TestInstanceLock::aRefusedStartAsksTheHolderToComeForward()
+{
+    const LockFolders places = testPlace();
+    InstanceLock running;
+    QCOMPARE(running.acquire(places), Result::Acquired);
+    int asked = 0;
+    running.setOnAnotherStart([&asked] { ++asked; });
+    {
+        InstanceLock second;
+        QCOMPARE(second.acquire(places), Result::HeldByAnother);
+    }
+    QTRY_COMPARE(asked, 1);
+    QTest::qWait(200);
+    QCOMPARE(asked, 1);
+    {
+        InstanceLock third;
+        QCOMPARE(third.acquire(places), Result::HeldByAnother);
+    }
+    QTRY_COMPARE(asked, 2);
 }
 
 void TestInstanceLock::noNameNoLock()

@@ -38,6 +38,8 @@ private slots:
     void leavesAChosenPlatformToQt();
     void unreachableDisplayGivesOneLine_data();
     void unreachableDisplayGivesOneLine();
+    void tightLimitGivesOneLine_data();
+    void tightLimitGivesOneLine();
     void cleanup();
 
 private:
@@ -153,6 +155,9 @@ void TestNoDisplay::unreachableDisplayGivesOneLine_data()
     QTest::newRow("wayland chosen, no compositor")
         << QStringList{u"QT_QPA_PLATFORM=wayland"_s, u"WAYLAND_DISPLAY=soravel-none"_s}
         << QStringList() << QByteArray("platform \"wayland\", WAYLAND_DISPLAY=\"soravel-none\"");
+    QTest::newRow("linuxfb without a framebuffer")
+        << QStringList() << QStringList{u"-platform"_s, u"linuxfb:fb=/nonexistent/fb0"_s}
+        << QByteArray("platform \"linuxfb:fb=/nonexistent/fb0\"");
     QTest::newRow("no such platform plugin")
         << QStringList{u"DISPLAY=:65533"_s} << QStringList{u"-platform"_s, u"soravel-none"_s}
         << QByteArray("platform \"soravel-none\", DISPLAY=\":65533\"");
@@ -170,6 +175,57 @@ void TestNoDisplay::unreachableDisplayGivesOneLine()
     QCOMPARE(said,
              "soravel: cannot open a window: no display could be reached (tried " + tried + ")\n");
     QVERIFY(!said.contains(qtGaveUp) && !said.contains(qtAdvice));
+}
+
+void TestNoDisplay::tightLimitGivesOneLine_data()
+{
+    QTest::addColumn<int>("resource");
+    QTest::addColumn<qulonglong>("limit");
+    QTest::addColumn<QByteArray>("said");
+
+    QTest::newRow("ulimit -n 8") << int(RLIMIT_NOFILE) << qulonglong(8)
+                                 << QByteArray("too few file descriptors: ulimit -n is 8, ");
+    QTest::newRow("ulimit -v 100000") << int(RLIMIT_AS) << qulonglong(100000) * 1024
+                                      << QByteArray("not enough memory: ulimit -v is 100000 kB, ");
+    QTest::newRow("ulimit -d 10000") << int(RLIMIT_DATA) << qulonglong(10000) * 1024
+                                     << QByteArray("not enough memory: ulimit -d is 10000 kB, ");
+    QTest::newRow("ulimit -s 64") << int(RLIMIT_STACK) << qulonglong(64) * 1024
+                                  << QByteArray("not enough stack: ulimit -s is 64 kB, ");
+}
+
+// Limits that leave too little for a run are said in one line before anything can fail on
+// them, whatever platform was chosen.
+void TestNoDisplay::tightLimitGivesOneLine()
+{
+    QFETCH(int, resource);
+    QFETCH(qulonglong, limit);
+    QFETCH(QByteArray, said);
+    const QString program = qEnvironmentVariable("SORAVEL_PROGRAM");
+    if (resource == RLIMIT_AS || resource == RLIMIT_DATA) {
+        QFile binary(program);
+        QVERIFY(binary.open(QIODevice::ReadOnly));
+        if (binary.readAll().contains("__asan_init"))
+            QSKIP("AddressSanitizer's own allocator takes far more memory than any such limit");
+    }
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+    env.insert(u"XDG_RUNTIME_DIR"_s, m_runtime.path());
+    m_program.setProcessEnvironment(env);
+    m_program.setChildProcessModifier([resource, limit] {
+        const rlimit none{0, 0};
+        setrlimit(RLIMIT_CORE, &none);
+        const rlimit tight{limit, limit};
+        setrlimit(resource, &tight);
+    });
+    m_program.start(program, {});
+    QVERIFY2(m_program.waitForStarted(), qPrintable(m_program.errorString()));
+    QVERIFY(m_program.waitForFinished(20000));
+    QCOMPARE(m_program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(m_program.exitCode(), 1);
+    const QByteArray line = m_program.readAllStandardError();
+    QVERIFY2(line.startsWith("soravel: the main window could not be shown (" + said) &&
+                 line.endsWith(")\n") && line.count('\n') == 1,
+             line.constData());
 }
 
 QTEST_GUILESS_MAIN(TestNoDisplay)

@@ -22,6 +22,7 @@ PROGRAM = sys.argv.pop(1)
 PROBE = sys.argv.pop(1)
 FORM1 = os.path.join(os.path.dirname(__file__), "..", "..", "main_window", "form1.ui")
 
+WS_MINIMIZE = 0x20000000
 WS_THICKFRAME = 0x00040000
 WS_MINIMIZEBOX = 0x00020000
 WS_MAXIMIZEBOX = 0x00010000
@@ -177,8 +178,14 @@ class WineWindowsTest(unittest.TestCase):
         self.assertEqual(cost.style & WS_MINIMIZEBOX, 0)
         self.assertEqual(cost.style & WS_MAXIMIZEBOX, 0)
 
-    def test_second_start_is_refused_with_its_message_and_ends(self):
+    def test_second_start_is_refused_with_its_message_ends_and_restores_the_first(self):
         x_window, window = self.main_window()
+        # Minimised, as the taskbar or Win+M leaves it; the second start brings it back.
+        subprocess.run(["wine", PROBE, "minimize", window.handle], env=self.env,
+                       capture_output=True, timeout=30, check=True)
+        wait_for(lambda: [w for w in self.probe("SORAVEL")
+                          if w.handle == window.handle and w.style & WS_MINIMIZE],
+                 timeout=30, what="the main window minimised")
         second = self.start()
         box = wait_for(lambda: [w for w in self.x_windows("SORAVEL") if w != x_window],
                        timeout=60, what="the refusal")[0]
@@ -188,6 +195,9 @@ class WineWindowsTest(unittest.TestCase):
         text = wait_for(lambda: "２重起動はできません" in self.clipboard() and self.clipboard(),
                         timeout=15, what="the refusal's text")
         self.assertIn("SORAVEL", text)
+        wait_for(lambda: [w for w in self.probe("SORAVEL")
+                          if w.handle == window.handle and not w.style & WS_MINIMIZE],
+                 timeout=30, what="the main window restored")
         self.keys(box, "Return")
         self.assertEqual(second.wait(timeout=30), 0)
         self.assertEqual([w.handle for w in self.probe("SORAVEL")], [window.handle])

@@ -7,6 +7,8 @@
 //   window_probe clipboard       the clipboard's text, in UTF-8
 //   window_probe tray            one line per window, top-level or child, whose class or title
 //                                speaks of a tray: visible(0/1) class title
+//   window_probe minimize HANDLE minimises the window of that handle (hexadecimal), as the
+//                                taskbar or Win+M would
 #include <windows.h>
 
 #include <cstdio>
@@ -91,7 +93,13 @@ int main()
         EnumWindows(printIfTray, 0);
         return 0;
     }
-    std::fputs("usage: window_probe windows TITLE | window_probe clipboard | window_probe tray\n",
+    if (argc == 3 && std::wcscmp(argv[1], L"minimize") == 0) {
+        const auto handle = static_cast<ULONG_PTR>(std::wcstoull(argv[2], nullptr, 16));
+        ShowWindow(reinterpret_cast<HWND>(handle), SW_MINIMIZE);
+        return 0;
+    }
+    std::fputs("usage: window_probe windows TITLE | window_probe clipboard | window_probe tray | "
+               "window_probe minimize HANDLE\n",
                stderr);
     return 2;
 }

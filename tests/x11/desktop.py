@@ -4,6 +4,7 @@ and pressing its controls through the accessibility layer, and cleaning up after
 
 import glob
 import os
+import resource
 import signal
 import subprocess
 import time
@@ -40,9 +41,14 @@ def run(*args):
 class Program:
     """One started instance of the program, ended when the test is done with it."""
 
-    def __init__(self, path, env=None, stderr=subprocess.DEVNULL, cwd=None):
+    def __init__(self, path, env=None, stderr=subprocess.DEVNULL, cwd=None, limits=None):
+        """limits: resource limits to start it with, {resource.RLIMIT_...: value}."""
+        def limit():
+            for name, value in (limits or {}).items():
+                resource.setrlimit(name, (value, value))
         self.process = subprocess.Popen([path], env=env or os.environ.copy(), cwd=cwd,
-                                        stdout=subprocess.DEVNULL, stderr=stderr)
+                                        stdout=subprocess.DEVNULL, stderr=stderr,
+                                        preexec_fn=limit if limits else None)
 
     @property
     def pid(self):

@@ -3,10 +3,13 @@
 file, what another local user can do to it, what the program touches (no network socket, no
 file written but its lock, nothing left behind), and that it never lives on without a window."""
 
+import ctypes
 import fcntl
 import os
 import pwd
 import random
+import re
+import resource
 import shutil
 import signal
 import socket
@@ -14,15 +17,27 @@ import stat
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import unittest
 
 import pyatspi
 
-from desktop import (Program, find, kill_hard, menu_item, press, texts, wait_for,
-                     window_geometry)
+from desktop import (Program, active_window, faketime_library, find, kill_hard, menu_item,
+                     net_wm_state, press, run, texts, wait_for, window_geometry, window_pid)
+from sound_server import SoundServer
 
 PROGRAM = sys.argv.pop(1)
+# The user's runtime folder as the system makes it, where the lock lives whatever the
+# environment says; the session's own where the session script could make one.
+RUNTIME = f"/run/user/{os.geteuid()}"
+
+
+def private_runtime():
+    """Whether the runtime folder is this session's own, to change as a test likes."""
+    with open("/proc/self/mountinfo") as mounts:
+        return any(line.split()[4] in ("/run/user", "/run") and " soravel-run " in line
+                   for line in mounts)
 NETWORK_TABLES = ("tcp", "tcp6", "udp", "udp6", "raw", "raw6", "udplite", "udplite6")
 
 
@@ -108,7 +123,7 @@ class InstancesTest(unittest.TestCase):
     def test_lock_file_is_the_users_alone(self):
         program = self.start()
         wait_for(lambda: program.top_levels("frame"), what="main window")
-        lock = os.path.join(os.environ["XDG_RUNTIME_DIR"], "soravel.lock")
+        lock = os.path.join(RUNTIME, "soravel.lock")
         mode = os.stat(lock)
         self.assertEqual(mode.st_uid, os.getuid())
         self.assertEqual(stat.S_IMODE(mode.st_mode), 0o600)
@@ -132,12 +147,18 @@ class InstancesTest(unittest.TestCase):
 
             pid = program.pid
             self.assertEqual(socket_inodes(pid) & network_inodes(pid), set())
-            lock = os.path.join(os.environ["XDG_RUNTIME_DIR"], "soravel.lock")
+            lock = os.path.join(RUNTIME, "soravel.lock")
             self.assertEqual([f for f in files_open_for_writing(pid)
                               if os.path.realpath(f) != os.path.realpath(lock)], [])
             program.end()
             left = [os.path.join(d, f) for d, _, files in os.walk(home) for f in files]
             self.assertEqual(left, [])
+
+
+def windows_of(pid):
+    """The process's windows on screen."""
+    out = run("xdotool", "search", "--onlyvisible", "--pid", str(pid), "--name", ".")
+    return [int(w) for w in out.split() if window_pid(int(w)) == pid]
 
 
 def lock_held_by(pid):
@@ -191,10 +212,12 @@ def check_refused(test, program):
 
 class EnvironmentsTest(unittest.TestCase):
     """Two starts of one user's whose environments differ, in either order, or whose lock
-    folder went away meanwhile: one main window, one refusal."""
+    file or folder went away meanwhile: one main window, one refusal."""
 
     def setUp(self):
-        serialize_on_tmp(self)
+        if not private_runtime():
+            # The lock then lies in the user's own runtime folder, or in /tmp.
+            serialize_on_tmp(self)
         self.started = []
         self.addCleanup(self.end_started)
         self.other = tempfile.mkdtemp()
@@ -222,6 +245,7 @@ class EnvironmentsTest(unittest.TestCase):
 
     def test_second_start_is_refused(self):
         runtime = os.path.join(self.other, "runtime")
+        os.makedirs(runtime, mode=0o700)
         cases = [
             ("second without XDG_RUNTIME_DIR", {}, {"XDG_RUNTIME_DIR": None}, False),
             ("first without XDG_RUNTIME_DIR", {"XDG_RUNTIME_DIR": None}, {}, False),
@@ -229,21 +253,157 @@ class EnvironmentsTest(unittest.TestCase):
              {"HOME": self.other, "XDG_CACHE_HOME": None, "XDG_RUNTIME_DIR": None}, False),
             ("another XDG_CACHE_HOME", {"XDG_RUNTIME_DIR": None},
              {"XDG_CACHE_HOME": self.other, "XDG_RUNTIME_DIR": None}, False),
+            ("another XDG_RUNTIME_DIR", {}, {"XDG_RUNTIME_DIR": runtime}, False),
             ("env -i", {}, {}, True),
-            ("the runtime folder removed meanwhile", {"XDG_RUNTIME_DIR": runtime},
-             {"XDG_RUNTIME_DIR": runtime}, False),
+            ("the lock file removed meanwhile", {}, {}, False),
+            ("the runtime folder removed meanwhile", {}, {}, False),
         ]
         for name, first_changes, second_changes, bare in cases:
             with self.subTest(name):
-                os.makedirs(runtime, mode=0o700, exist_ok=True)
+                if "meanwhile" in name and not private_runtime():
+                    self.skipTest("the runtime folder is the user's own, not the session's")
                 first = self.start(first_changes)
                 main_window(first)
-                if first_changes.get("XDG_RUNTIME_DIR") == runtime:
-                    shutil.rmtree(runtime)
+                if name == "the lock file removed meanwhile":
+                    os.unlink(os.path.join(RUNTIME, "soravel.lock"))
+                if name == "the runtime folder removed meanwhile":
+                    shutil.rmtree(RUNTIME)
+                    os.mkdir(RUNTIME, 0o700)
                 second = self.start(second_changes, bare)
                 check_refused(self, second)
                 self.assertFalse(first.exited())
                 kill_hard(first)
+
+
+def serve_silently(test, server):
+    """Takes every connection to the listening socket and keeps it, without a word, until the
+    test ends; then the socket lets go of its name."""
+    held = []
+
+    def take():
+        while True:
+            try:
+                held.append(server.accept()[0])
+            except OSError:
+                return
+    taker = threading.Thread(target=take, daemon=True)
+    taker.start()
+
+    def stop():
+        # Wakes the accept() that close() alone would leave waiting, and the name with it.
+        server.shutdown(socket.SHUT_RDWR)
+        taker.join(timeout=10)
+        server.close()
+        for connection in held:
+            connection.close()
+    test.addCleanup(stop)
+
+
+def abstract_name():
+    return f"\0soravel-{os.geteuid()}".encode()
+
+
+class SquattersAndFloodsTest(unittest.TestCase):
+    """What other programs do to the name the running instance holds, before it starts or
+    while it runs: another user floods it with connections, or a program of the user's own
+    that is not SORAVEL listens on it. Still one main window, and a start refused."""
+
+    def setUp(self):
+        if not private_runtime():
+            self.skipTest("needs a network namespace and runtime folder of the session's own")
+        self.started = []
+        self.addCleanup(self.end_started)
+
+    def end_started(self):
+        for program in self.started:
+            program.end()
+
+    def start(self, env=None):
+        program = Program(PROGRAM, env=env)
+        self.started.append(program)
+        return program
+
+    def test_a_flood_of_another_users_connections_is_worked_through(self):
+        if os.geteuid() != 0:
+            self.skipTest("acting as another user needs root")
+        first = self.start()
+        frame = main_window(first)[0]
+        # Far more connections than a listener's queue holds, in half a second, by nobody.
+        flood = ("import socket, sys, time\n"
+                 "end = time.monotonic() + 0.5\n"
+                 "while time.monotonic() < end:\n"
+                 "    s = socket.socket(socket.AF_UNIX)\n"
+                 "    s.setblocking(False)\n"
+                 "    try:\n"
+                 "        s.connect(b'\\0' + sys.argv[1].encode())\n"
+                 "    except OSError:\n"
+                 "        pass\n"
+                 "    s.close()\n")
+        nobody = pwd.getpwnam("nobody")
+        subprocess.run([sys.executable, "-c", flood, f"soravel-{os.geteuid()}"],
+                       user=nobody.pw_uid, group=nobody.pw_gid, extra_groups=[], check=True,
+                       timeout=30)
+        # Only the running instance's answer on its name can refuse the next start now.
+        held = lock_held_by(first.pid)
+        self.assertNotEqual(held, [])
+        for lock in held:
+            os.unlink(lock)
+        second = self.start(dict(os.environ, XDG_RUNTIME_DIR=""))
+        check_refused(self, second)
+        self.assertEqual(first.top_levels("frame"), [frame])
+        self.assertEqual(len(first.visible_windows()), 1)
+
+    def test_a_program_of_the_users_on_the_name_does_not_block_the_start(self):
+        # It takes every connection and says nothing, as many a server does.
+        squatter = socket.socket(socket.AF_UNIX)
+        squatter.bind(abstract_name())
+        squatter.listen()
+        serve_silently(self, squatter)
+        began = time.monotonic()
+        first = self.start()
+        main_window(first)
+        self.assertLess(time.monotonic() - began, 10)
+        self.assertEqual(lock_held_by(first.pid), [os.path.join(RUNTIME, "soravel.lock")])
+        check_refused(self, self.start())
+        self.assertFalse(first.exited())
+        self.assertEqual(len(first.visible_windows()), 1)
+
+
+class ComeForwardTest(unittest.TestCase):
+    """A second start brings the running one's window to the front, un-minimised, besides
+    showing its refusal."""
+
+    def setUp(self):
+        if not private_runtime():
+            serialize_on_tmp(self)
+        self.started = []
+        self.addCleanup(self.end_started)
+
+    def end_started(self):
+        for program in self.started:
+            program.end()
+
+    def start(self):
+        program = Program(PROGRAM)
+        self.started.append(program)
+        return program
+
+    def test_minimised_window_comes_back_at_a_second_start(self):
+        first = self.start()
+        main_window(first)
+        window = wait_for(first.visible_windows, what="the main window on screen")[0]
+        run("xdotool", "windowminimize", str(window))
+        wait_for(lambda: "_NET_WM_STATE_HIDDEN" in net_wm_state(window), what="minimised")
+        wait_for(lambda: first.visible_windows() == [], what="the window off screen")
+        second = self.start()
+        box = wait_for(second.message_box, timeout=20, what="the refusal")
+        self.assertIn("２重起動はできません", texts(box))
+        wait_for(lambda: first.visible_windows() == [window], what="the window on screen again")
+        self.assertNotIn("_NET_WM_STATE_HIDDEN", net_wm_state(window))
+        press(find(box, lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON))
+        self.assertEqual(second.process.wait(timeout=20), 0)
+        wait_for(lambda: active_window() == window, what="the first window active")
+        self.assertEqual(first.visible_windows(), [window])
 
 
 class NoWindowNoProcessTest(unittest.TestCase):
@@ -270,16 +430,85 @@ class NoWindowNoProcessTest(unittest.TestCase):
         main_window(program)
         self.assertIsNone(program.message_box())
 
-    def test_no_thread_for_the_window(self):
+    def start_limited(self, option, value):
+        """Starts the program under `ulimit option value`: "refused" with what it said, or
+        "starts" once its window is on screen (then it is ended). Anything else fails."""
+        program = self.start(["bash", "-c", f'ulimit -c 0; ulimit {option} {value}; exec "$0"',
+                              PROGRAM])
+        deadline = time.monotonic() + 30
+        while time.monotonic() < deadline:
+            if program.poll() is not None:
+                said = program.stderr.read()
+                # Below what the program's libraries take, the dynamic loader refuses it
+                # before it runs, in one line of its own.
+                if program.returncode == 127 and re.fullmatch(
+                        r"\S+: error while loading shared libraries: [^\n]+\n", said):
+                    return "refused", "loader"
+                self.assertEqual(program.returncode, 1, said)
+                return "refused", said
+            if windows_of(program.pid):
+                program.kill()
+                program.wait()
+                return "starts", ""
+            time.sleep(0.1)
+        self.fail("neither a window nor an end within 30 s")
+
+    def test_resource_limits_through_the_band(self):
+        with open(PROGRAM, "rb") as binary:
+            asan = b"__asan_init" in binary.read()
+        # The address space, the data, the stack and the open files, each stepped from far
+        # too little through the band where Qt, fontconfig and GLib used to abort or crash,
+        # past what the program says it needs, to plenty. In between either outcome will do,
+        # but nothing else.
+        rows = [("-v", v, "refused") for v in (50000, 100000)] + \
+               [("-v", v, None) for v in (102000, 104000, 106000, 108000, 110000, 150000,
+                                          300000, 450000, 590000, 620000)] + \
+               [("-v", 1500000, "starts"),
+                ("-d", 10000, "refused"), ("-d", 20000, None), ("-d", 60000, None),
+                ("-d", 150000, None), ("-d", 1000000, "starts"),
+                ("-s", 64, "refused"), ("-s", 128, None), ("-s", 512, None),
+                ("-s", 8192, "starts"),
+                ("-n", 8, "refused"), ("-n", 12, None), ("-n", 24, None), ("-n", 48, None),
+                ("-n", 1024, "starts")]
+        for option, value, expected in rows:
+            if option in ("-v", "-d") and asan:
+                continue  # AddressSanitizer's own allocator takes more than any such limit
+            with self.subTest(f"ulimit {option} {value}"):
+                outcome, said = self.start_limited(option, value)
+                if expected:
+                    self.assertEqual(outcome, expected, said)
+                if outcome == "refused" and said != "loader":
+                    self.assertRegex(said, r"\Asoravel: the main window could not be shown "
+                                           r"\((not enough (memory|stack)|too few file "
+                                           r"descriptors): ulimit " + option + " is " +
+                                           str(value) + r"( kB)?, the program needs at least "
+                                           r"\d+( kB)?\)\n\Z")
+        self.check_next_start_works()
+
+    def test_the_address_space_it_says_it_needs_sounds_the_alarm(self):
         with open(PROGRAM, "rb") as binary:
             if b"__asan_init" in binary.read():
-                self.skipTest("AddressSanitizer reserves far more address space than the limit")
-        program = self.start(["bash", "-c", 'ulimit -v 100000; exec "$0"', PROGRAM])
-        _, said = program.communicate(timeout=40)
-        self.assertGreater(program.returncode, 0)
-        self.assertEqual(said, "soravel: the main window could not be shown "
-                               "(no thread could be started)\n")
-        self.check_next_start_works()
+                self.skipTest("AddressSanitizer reserves far more address space than any limit")
+        sound = SoundServer()
+        self.addCleanup(sound.end)
+        # A minute in two seconds.
+        env = dict(os.environ, PULSE_SERVER=sound.address, LD_PRELOAD=faketime_library(),
+                   FAKETIME="+0 x30")
+        refused = Program(PROGRAM, env=env, stderr=subprocess.PIPE,
+                          limits={resource.RLIMIT_AS: 100000 * 1024})
+        self.started.append(refused)
+        said = refused.process.stderr.read().decode()
+        self.assertEqual(refused.process.wait(timeout=20), 1)
+        needed = int(re.search(r"needs at least (\d+) kB", said).group(1))
+        # A little more than said, for what one start maps more than another.
+        program = Program(PROGRAM, env=env, limits={resource.RLIMIT_AS: (needed + 4096) * 1024})
+        self.started.append(program)
+        frame = main_window(program)[0]
+        find(frame, lambda n: n.name == "禁煙時間（分）").queryEditableText().setTextContents("1")
+        press(find(frame, lambda n: n.name == "禁煙スタート"))
+        press(menu_item(frame, "たばこ代ｼﾐｭﾚｰｼｮﾝ"))
+        wait_for(sound.loud_moments, timeout=20, what="the alarm on the sound server")
+        self.assertFalse(program.exited())
 
     def test_display_that_never_answers(self):
         # An X server that takes the connection and never says a word: Qt waits for its
@@ -324,7 +553,6 @@ class NoWindowNoProcessTest(unittest.TestCase):
                                  "is not a usable scale factor and is ignored")
 
     def test_relative_runtime_folder_makes_no_folder(self):
-        serialize_on_tmp(self)  # without a runtime folder the lock is in the user's /tmp folder
         with tempfile.TemporaryDirectory() as here:
             program = Program(PROGRAM, env=dict(os.environ, XDG_RUNTIME_DIR="relative-run"),
                               cwd=here)
@@ -335,6 +563,99 @@ class NoWindowNoProcessTest(unittest.TestCase):
             self.assertEqual(os.listdir(here), [])
 
 
+PR_SET_CHILD_SUBREAPER = 36
+
+
+class SessionBusTest(unittest.TestCase):
+    """The program uses the session's bus or none: it never starts one, a bus that takes the
+    connection and never answers holds the start up some two seconds, and nothing the program
+    started outlives it. The test takes in every process the program leaves behind."""
+
+    def setUp(self):
+        libc = ctypes.CDLL(None, use_errno=True)
+        self.assertEqual(libc.prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0), 0)
+        self.addCleanup(libc.prctl, PR_SET_CHILD_SUBREAPER, 0, 0, 0, 0)
+        self.addCleanup(self.end_left_behind)
+        self.home = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, self.home)
+        self.runtime = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, self.runtime)
+
+    @staticmethod
+    def left_behind():
+        """This process's children other than the ones it started itself: what ended
+        processes left, handed to it."""
+        found = []
+        for entry in os.listdir("/proc"):
+            if not entry.isdigit():
+                continue
+            try:
+                with open(f"/proc/{entry}/stat") as status:
+                    fields = status.read().rsplit(")", 1)[1].split()
+            except OSError:
+                continue
+            if int(fields[1]) == os.getpid() and fields[0] != "Z":
+                with open(f"/proc/{entry}/cmdline", "rb") as command:
+                    found.append((int(entry), command.read().replace(b"\0", b" ").decode()))
+        return found
+
+    def end_left_behind(self):
+        for pid, _ in self.left_behind():
+            os.kill(pid, signal.SIGKILL)
+            os.waitpid(pid, 0)
+
+    def run_to_its_window(self, env):
+        """Starts the program, closes its window once it is on screen, and gives how long the
+        window took and what the program said."""
+        began = time.monotonic()
+        program = Program(PROGRAM, env=env, stderr=subprocess.PIPE)
+        self.addCleanup(program.end)
+        window = wait_for(program.visible_windows, timeout=20, what="the main window on screen")
+        shown = time.monotonic() - began
+        run("wmctrl", "-i", "-c", hex(window[0]))
+        self.assertEqual(program.process.wait(timeout=20), 0)
+        # What it started has had the time to settle.
+        time.sleep(1)
+        return shown, program.process.stderr.read().decode()
+
+    def test_without_a_session_bus_none_is_started(self):
+        env = dict(os.environ, HOME=self.home, XDG_RUNTIME_DIR=self.runtime)
+        env.pop("DBUS_SESSION_BUS_ADDRESS")
+        _, said = self.run_to_its_window(env)
+        self.assertEqual(self.left_behind(), [])
+        self.assertEqual(said, "")
+        self.assertEqual(os.listdir(self.home), [])
+
+    def test_a_bus_that_never_answers_is_given_up_after_two_seconds(self):
+        path = os.path.join(self.runtime, "silent")
+        server = socket.socket(socket.AF_UNIX)
+        server.bind(path)
+        server.listen()
+        serve_silently(self, server)
+        env = dict(os.environ, HOME=self.home, DBUS_SESSION_BUS_ADDRESS=f"unix:path={path}")
+        shown, said = self.run_to_its_window(env)
+        self.assertLess(shown, 12)
+        self.assertEqual(said, f"soravel: the session bus (unix:path={path}) did not answer "
+                               "within 2 s; going on without the desktop's notifications, "
+                               "dock progress and screen readers\n")
+        self.assertEqual(self.left_behind(), [])
+
+    def test_the_bus_in_the_runtime_folder_is_the_sessions(self):
+        # Where the session names no bus, systemd's user bus lies in the runtime folder.
+        address = os.environ["DBUS_SESSION_BUS_ADDRESS"]
+        os.symlink(re.search(r"unix:path=([^,;]+)", address).group(1),
+                   os.path.join(self.runtime, "bus"))
+        env = dict(os.environ, HOME=self.home, XDG_RUNTIME_DIR=self.runtime)
+        env.pop("DBUS_SESSION_BUS_ADDRESS")
+        program = Program(PROGRAM, env=env, stderr=subprocess.PIPE)
+        self.addCleanup(program.end)
+        # Reached by the screen readers' registry on the session's bus.
+        main_window(program)
+        program.end()
+        self.assertEqual(program.process.stderr.read().decode(), "")
+        self.assertEqual(self.left_behind(), [])
+
+
 class AnotherUserTest(unittest.TestCase):
     """A second local user prepares /tmp as they like, holding their own locks there, and
     the first user's program still starts, once."""
@@ -342,6 +663,8 @@ class AnotherUserTest(unittest.TestCase):
     def setUp(self):
         if os.geteuid() != 0:
             self.skipTest("creating a second user and acting as that user needs root")
+        if not private_runtime():
+            self.skipTest("needs a runtime folder of the session's own to give away")
         for tool in ("useradd", "userdel", "runuser", "flock"):
             if shutil.which(tool) is None:
                 self.skipTest(f"{tool} is not installed")
@@ -366,10 +689,23 @@ class AnotherUserTest(unittest.TestCase):
         self.addCleanup(self.end_started)
         self.home = tempfile.mkdtemp()
         self.addCleanup(shutil.rmtree, self.home)
-        # A runtime folder that is not the user's (someone else's, for whatever reason): the
-        # program must look elsewhere, and what is left is /tmp, where the other user has been.
-        self.runtime = self.plant(f"/tmp/soravel-runtime-{os.getpid()}")
-        self.as_other("mkdir", "-m", "0700", self.runtime)
+        # The cache folder of the user's home, the last place, is the test's own: a tmpfs over
+        # it in this session's mount namespace.
+        home = pwd.getpwuid(os.geteuid()).pw_dir
+        self.cache = os.path.join(home, ".cache")
+        cover = self.cache if os.path.isdir(self.cache) else home
+        if not os.path.isdir(cover) or any(
+                os.path.realpath(path).startswith(os.path.realpath(cover) + os.sep)
+                for path in (PROGRAM, __file__)):
+            self.skipTest(f"{cover} cannot be covered for the test")
+        subprocess.run(["mount", "-t", "tmpfs", "-o", "mode=0700", "soravel-cache", cover],
+                       check=True, timeout=10)
+        self.addCleanup(subprocess.run, ["umount", cover], timeout=30)
+        # The runtime folder the system made is not the user's (someone else's, for whatever
+        # reason): the program must look elsewhere, and what is left is /tmp, where the other
+        # user has been.
+        os.chown(RUNTIME, pwd.getpwnam(self.name).pw_uid, -1)
+        self.addCleanup(os.chown, RUNTIME, os.geteuid(), -1)
 
     @staticmethod
     def try_lock(fd):
@@ -422,7 +758,8 @@ class AnotherUserTest(unittest.TestCase):
             program.end()
 
     def start(self):
-        env = dict(os.environ, HOME=self.home, XDG_RUNTIME_DIR=self.runtime)
+        # Whatever the environment says about the home and its cache.
+        env = dict(os.environ, HOME=self.home)
         env.pop("XDG_CACHE_HOME", None)
         program = Program(PROGRAM, env=env)
         self.started.append(program)
@@ -433,7 +770,7 @@ class AnotherUserTest(unittest.TestCase):
         wait_for(lambda: first.top_levels("frame"), timeout=20, what="the main window")
         self.assertIsNone(first.message_box())
         self.assertEqual(lock_held_by(first.pid),
-                         [lock or os.path.join(self.home, ".cache", "soravel.lock")])
+                         [lock or os.path.join(self.cache, "soravel.lock")])
         second = self.start()
         box = wait_for(lambda: second.message_box(), timeout=20, what="the refusal")
         self.assertIn("２重起動はできません", texts(box))
@@ -448,8 +785,8 @@ class AnotherUserTest(unittest.TestCase):
         confirm = wait_for(lambda: first.message_box(), what="the question before ending")
         press(find(confirm, lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON and n.name == "OK"))
         self.assertEqual(first.process.wait(timeout=20), 0)
-        cache = os.path.join(self.home, ".cache")
-        self.assertEqual(os.listdir(cache) if os.path.isdir(cache) else [], [])
+        self.assertEqual(os.listdir(self.cache) if os.path.isdir(self.cache) else [], [])
+        self.assertEqual(os.listdir(self.home), [])
 
     def test_other_users_things_in_tmp(self):
         other = pwd.getpwnam(self.name).pw_uid

@@ -44,12 +44,22 @@ export NO_AT_BRIDGE=0
 unset QT_QPA_PLATFORM
 
 # The program's one-instance lock is a name in the network namespace (an abstract socket),
-# the same for all of one user's sessions: each session gets a namespace of its own where the
-# system allows one, so that sessions side by side, and the user's own running program, are
-# not taken for another instance. The X server is reached through its socket file.
+# the same for all of one user's sessions, and a file in the user's runtime folder,
+# /run/user/UID, whatever the environment says: each session gets a network namespace and
+# a runtime folder of its own where the system allows them, so that sessions side by side,
+# and the user's own running program, are not taken for another instance. The X server is
+# reached through its socket file. Where the system has no /run/user, a /run of the
+# session's own holds it.
 isolate=()
-if unshare --net true 2>/dev/null; then
-    isolate=(unshare --net)
+if unshare --net --mount true 2>/dev/null; then
+    # shellcheck disable=SC2016
+    isolate=(unshare --net --mount bash -c '
+        if [ -d /run/user ]; then
+            mount -t tmpfs -o mode=0755,nosuid,nodev soravel-run /run/user
+        else
+            mount -t tmpfs -o mode=0755,nosuid,nodev soravel-run /run && mkdir /run/user
+        fi && mkdir -m 0700 "/run/user/$(id -u)" || exit 1
+        exec "$@"' bash)
 fi
 
 timeout --kill-after=5 "$limit" "${isolate[@]}" dbus-run-session -- bash -c '
