@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "application.h"
 #include "logic/instance_lock.h"
+#include "platform_choice.h"
 #include "start_up.h"
 #include "ui/alarm_sound.h"
 #include "ui/enter_key.h"
@@ -43,17 +44,6 @@ bool lacksGraphicalSession(int argc, char* argv[])
 #endif
 }
 
-// Keeping a window above the others and placing it are refused to Wayland clients; where
-// the session also offers X11 and the user has chosen nothing, run there instead.
-void preferX11WhenOffered()
-{
-    if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        return;
-    if (qEnvironmentVariable("XDG_SESSION_TYPE") == QLatin1String("wayland") &&
-        !qEnvironmentVariableIsEmpty("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "xcb");
-}
-
 // However slowly a loaded machine brings the first window up, it does so well within this.
 constexpr int firstWindowSeconds = 20;
 
@@ -67,10 +57,11 @@ int run(int argc, char* argv[])
         return EXIT_FAILURE;
     }
     start_up::dropUnusableSettings();
-    preferX11WhenOffered();
     start_up::FirstWindowWatch watch(firstWindowSeconds);
     if (!watch.started())
         start_up::endWithoutWindow("no thread could be started");
+    // Asking the X display may wait as long as Qt's own connection would: under the watch.
+    platform_choice::preferX11WhenOffered(argc, argv);
     std::unique_ptr<start_up::PlatformGuard> guard =
         std::make_unique<start_up::PlatformGuard>(argc, argv);
     QApplication app(argc, argv);
