@@ -40,8 +40,8 @@ def run(*args):
 class Program:
     """One started instance of the program, ended when the test is done with it."""
 
-    def __init__(self, path, env=None, stderr=subprocess.DEVNULL, cwd=None):
-        self.process = subprocess.Popen([path], env=env or os.environ.copy(), cwd=cwd,
+    def __init__(self, path, env=None, stderr=subprocess.DEVNULL, cwd=None, args=()):
+        self.process = subprocess.Popen([path, *args], env=env or os.environ.copy(), cwd=cwd,
                                         stdout=subprocess.DEVNULL, stderr=stderr)
 
     @property
