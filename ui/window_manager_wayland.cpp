@@ -353,20 +353,9 @@ private:
         finish(request);
     }
 
-    static constexpr RegistryListener kRegistryListener{
-        [](void* data, wl_proxy*, uint32_t name, const char* interface, uint32_t) {
-            static_cast<Activation*>(data)->onGlobal(name, interface);
-        },
-        [](void* data, wl_proxy*, uint32_t name) {
-            static_cast<Activation*>(data)->onGlobalRemoved(name);
-        }};
-    static constexpr CallbackListener kSyncListener{[](void* data, wl_proxy* callback, uint32_t) {
-        static_cast<Activation*>(data)->onGlobalsNamed(callback);
-    }};
-    static constexpr TokenListener kTokenListener{[](void* data, wl_proxy*, const char* token) {
-        auto* request = static_cast<Request*>(data);
-        request->owner->onTokenDone(request, token);
-    }};
+    static const RegistryListener kRegistryListener;
+    static const CallbackListener kSyncListener;
+    static const TokenListener kTokenListener;
 
     wl_display* m_display;
     Library m_library;
@@ -380,6 +369,24 @@ private:
     QTimer m_dispatch;
     std::chrono::steady_clock::time_point m_watchedSince;
 };
+
+// The listeners' members, in the order of the events of their interfaces.
+const Activation::RegistryListener Activation::kRegistryListener{
+    [](void* data, wl_proxy*, uint32_t name, const char* interface, uint32_t) {
+        static_cast<Activation*>(data)->onGlobal(name, interface);
+    },
+    [](void* data, wl_proxy*, uint32_t name) {
+        static_cast<Activation*>(data)->onGlobalRemoved(name);
+    }};
+const Activation::CallbackListener Activation::kSyncListener{
+    [](void* data, wl_proxy* callback, uint32_t) {
+        static_cast<Activation*>(data)->onGlobalsNamed(callback);
+    }};
+const Activation::TokenListener Activation::kTokenListener{
+    [](void* data, wl_proxy*, const char* token) {
+        auto* request = static_cast<Request*>(data);
+        request->owner->onTokenDone(request, token);
+    }};
 
 } // namespace
 
