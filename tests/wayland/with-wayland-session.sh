@@ -11,7 +11,7 @@ set -u
 
 limit=${SORAVEL_WAYLAND_TIMEOUT:-150}
 work=$(mktemp -d)
-chmod 755 "$work"
+chmod 700 "$work"
 cleanup() {
     rm -rf "$work"
 }
