@@ -13,6 +13,10 @@ import tempfile
 import time
 
 
+# The user a compositor that refuses root runs as, where the tests run as root.
+NOBODY = 65534
+
+
 def wait_for(condition, timeout=10.0, interval=0.1, what="condition"):
     deadline = time.monotonic() + timeout
     while True:
@@ -29,9 +33,16 @@ class Compositor:
 
     name = "compositor"
 
-    def __init__(self, xwayland):
+    def __init__(self, xwayland, owner=None):
         self.xwayland = xwayland
-        self.folder = tempfile.mkdtemp(prefix=f"{self.name}-", dir=os.environ["XDG_RUNTIME_DIR"])
+        # The compositor's own folder: its sockets, configuration and log. A compositor that
+        # runs as another user owns it, where the caller, root, reaches it still.
+        if owner is None:
+            self.folder = tempfile.mkdtemp(prefix=f"{self.name}-",
+                                           dir=os.environ["XDG_RUNTIME_DIR"])
+        else:
+            self.folder = tempfile.mkdtemp(prefix=f"soravel-{self.name}-")
+            os.chown(self.folder, owner, owner)
         self.log = open(os.path.join(self.folder, "log"), "w")
         self.process = None
         self.env = {}
@@ -107,7 +118,10 @@ class Sway(Compositor):
     name = "sway"
 
     def __init__(self, xwayland=False, activation="urgent"):
-        super().__init__(xwayland)
+        # sway refuses to run as root: as root it runs as nobody. (A user namespace of its own
+        # would do, but none can be made in a chroot.)
+        owner = NOBODY if os.geteuid() == 0 else None
+        super().__init__(xwayland, owner)
         recorded = os.path.join(self.folder, "env")
         config = os.path.join(self.folder, "config")
         with open(config, "w") as f:
@@ -121,21 +135,42 @@ class Sway(Compositor):
         for name in ("DISPLAY", "WAYLAND_DISPLAY", "SWAYSOCK", "LD_PRELOAD"):
             env.pop(name, None)
         env.update(WLR_BACKENDS="headless", WLR_LIBINPUT_NO_DEVICES="1",
-                   WLR_RENDERER="pixman")
+                   WLR_RENDERER="pixman", XDG_RUNTIME_DIR=self.folder)
         command = ["sway", "-c", config]
-        # sway refuses to run as root: as root it runs as another user of a user namespace
-        # of its own, whose sockets stay the caller's.
-        if os.geteuid() == 0:
-            command = ["unshare", "--user", "--map-user=1000", "--map-group=1000"] + command
+        if owner is not None:
+            env["HOME"] = self.folder
+            command = ["setpriv", f"--reuid={owner}", f"--regid={owner}", "--clear-groups",
+                       "--"] + command
         self._start(command, env)
         try:
             lines = wait_for(lambda: self._recorded(recorded), what="sway to start")
         except AssertionError:
             self.end()
             raise
-        self.env = {"WAYLAND_DISPLAY": lines[0], "SWAYSOCK": lines[2]}
+        # The socket by its whole path: it lies outside the clients' runtime folder.
+        self.env = {"WAYLAND_DISPLAY": os.path.join(self.folder, lines[0]),
+                    "SWAYSOCK": lines[2]}
         if xwayland:
             self.env["DISPLAY"] = lines[1]
+            if owner is not None:
+                self._let_root_into_xwayland(owner)
+
+    def _let_root_into_xwayland(self, owner):
+        """Xwayland takes only its own user's clients: its user lets root in too, as
+        `xhost +si:localuser:root` would (the first connection starts Xwayland)."""
+        grant = ("from Xlib import X, display\n"
+                 "d = display.Display()\n"
+                 "d.change_hosts(X.HostInsert, 5, b'localuser\\0root')\n"
+                 "d.sync()\n")
+        env = dict(os.environ, DISPLAY=self.env["DISPLAY"], HOME=self.folder)
+        env.pop("LD_PRELOAD", None)
+        try:
+            subprocess.run(["setpriv", f"--reuid={owner}", f"--regid={owner}", "--clear-groups",
+                            "--", "/usr/bin/python3", "-c", grant], env=env, check=True,
+                           timeout=20, stdout=self.log, stderr=subprocess.STDOUT)
+        except (subprocess.CalledProcessError, subprocess.TimeoutExpired):
+            self.end()
+            raise
 
     def _recorded(self, path):
         if self.process.poll() is not None:
