@@ -195,6 +195,13 @@ class Sway(Compositor):
         collect(json.loads(out))
         return found
 
+    def version(self):
+        """sway's version, as (major, minor)."""
+        out = subprocess.run(["swaymsg", "-s", self.env["SWAYSOCK"], "-t", "get_version"],
+                             capture_output=True, text=True, timeout=10, check=True).stdout
+        answer = json.loads(out)
+        return answer["major"], answer["minor"]
+
     def view_of(self, pid):
         views = [v for v in self.views() if v["pid"] == pid]
         return views[0] if views else None

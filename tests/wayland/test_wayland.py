@@ -5,6 +5,7 @@ shows always in front as unavailable and, at zero, asks the compositor for activ
 marks the window urgent or brings it forward; and without Qt's Wayland plugin it says so."""
 
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -138,21 +139,31 @@ class WaylandTest(unittest.TestCase):
                     program.end()
 
     def test_at_zero_the_compositor_is_asked(self):
-        # (row, compositor, what sway shows once the countdown has ended)
+        # (row, compositor, what sway shows once the countdown has ended; None: as the
+        # version decides)
         rows = [
             ("Wayland, sway marks urgent", lambda: Sway(activation="urgent"), "urgent"),
-            ("Wayland, sway brings forward", lambda: Sway(activation="focus"), "focused"),
+            ("Wayland, sway brings forward", lambda: Sway(activation="focus"), None),
             ("Xwayland, sway marks urgent", lambda: Sway(xwayland=True), "urgent"),
         ]
         for row, make, shown in rows:
             with self.subTest(row), make() as sway:
+                if shown is None:
+                    # sway 1.7 brings the window forward at any request; later ones (1.10
+                    # here) only at one that carries the serial of input the window had, and
+                    # else mark it urgent, as the program's request at zero carries none.
+                    shown = "focused" if sway.version() <= (1, 7) else "urgent"
                 self.zero_under(sway, shown)
 
     def zero_under(self, sway, shown):
-        # Ten seconds a second: a one-minute countdown ends in six.
+        # Ten seconds a second: a one-minute countdown ends in six. On Wayland, the client
+        # library writes each request the program makes.
         env = sway.client_env(LD_PRELOAD=faketime_library(), FAKETIME="+0 x10",
-                              PULSE_SERVER="unix:/nonexistent/pulse")
-        program = Program(PROGRAM, env=env)
+                              PULSE_SERVER="unix:/nonexistent/pulse", WAYLAND_DEBUG="client")
+        native = "DISPLAY" not in env
+        requests = tempfile.TemporaryFile(mode="w+")
+        self.cleanups.append(requests.close)
+        program = Program(PROGRAM, env=env, stderr=requests)
         other = None
         try:
             frame = self.main_window(program)
@@ -172,6 +183,8 @@ class WaylandTest(unittest.TestCase):
             self.assertTrue(flower)
 
             wait_for(lambda: enabled(start), timeout=20, what="zero")
+            if native:
+                wait_for(lambda: self.asked_for_activation(requests), what="the request")
             view = wait_for(lambda: (lambda v: v if v[shown] else None)(
                 sway.view_of(program.pid)), timeout=5, what=f"the window to be {shown}")
             if shown == "urgent":
@@ -182,6 +195,16 @@ class WaylandTest(unittest.TestCase):
                 other.kill()
                 other.wait(timeout=10)
             program.end()
+
+    @staticmethod
+    def asked_for_activation(requests):
+        """Whether the program asked, in the requests the client library wrote, for a token
+        in its own name and then for its window's activation with it."""
+        requests.seek(0)
+        said = requests.read()
+        named = said.find('.set_app_id("org.soravel.Soravel")')
+        return named >= 0 and re.search(
+            r'-> xdg_activation_v1@\d+\.activate\("[^"]+", wl_surface@\d+\)', said[named:])
 
     def test_without_the_wayland_plugin(self):
         # A copy of the program whose qt.conf has Qt look for plugins in a folder that holds
