@@ -199,12 +199,13 @@ class WaylandTest(unittest.TestCase):
     @staticmethod
     def asked_for_activation(requests):
         """Whether the program asked, in the requests the client library wrote, for a token
-        in its own name and then for its window's activation with it."""
+        in its own name and then for its window's activation with it. (The library names an
+        object interface@id, and since 1.22 interface#id.)"""
         requests.seek(0)
         said = requests.read()
         named = said.find('.set_app_id("org.soravel.Soravel")')
         return named >= 0 and re.search(
-            r'-> xdg_activation_v1@\d+\.activate\("[^"]+", wl_surface@\d+\)', said[named:])
+            r'-> xdg_activation_v1[@#]\d+\.activate\("[^"]+", wl_surface[@#]\d+\)', said[named:])
 
     def test_without_the_wayland_plugin(self):
         # A copy of the program whose qt.conf has Qt look for plugins in a folder that holds
