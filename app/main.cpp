@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "application.h"
 #include "logic/instance_lock.h"
+#include "platform_choice.h"
 #include "resource_limits.h"
 #include "start_up.h"
 #include "ui/alarm_sound.h"
@@ -47,17 +48,6 @@ bool lacksGraphicalSession(int argc, char* argv[])
 #endif
 }
 
-// Keeping a window above the others and placing it are refused to Wayland clients; where
-// the session also offers X11 and the user has chosen nothing, run there instead.
-void preferX11WhenOffered()
-{
-    if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        return;
-    if (qEnvironmentVariable("XDG_SESSION_TYPE") == QLatin1String("wayland") &&
-        !qEnvironmentVariableIsEmpty("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "xcb");
-}
-
 // However slowly a loaded machine brings the first window up, it does so well within this.
 constexpr int firstWindowSeconds = 20;
 // A session bus that has not answered by then is not waited for.
@@ -74,12 +64,13 @@ int run(int argc, char* argv[])
         return EXIT_FAILURE;
     }
     start_up::dropUnusableSettings();
-    preferX11WhenOffered();
     start_up::FirstWindowWatch watch(firstWindowSeconds);
     if (!watch.started())
         start_up::endWithoutWindow("no thread could be started");
     // Before Qt, whose accessibility bridge would otherwise wait for a silent bus.
     std::fputs(ui::settleSessionBus(sessionBusSeconds).constData(), stderr);
+    // Asking the X display may wait as long as Qt's own connection would: under the watch.
+    platform_choice::preferX11WhenOffered(argc, argv);
     std::unique_ptr<start_up::PlatformGuard> guard =
         std::make_unique<start_up::PlatformGuard>(argc, argv);
     QApplication app(argc, argv);

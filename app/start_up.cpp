@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "start_up.h"
 
+#include "platform_choice.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEvent>
@@ -77,8 +79,10 @@ void dropScale(const char* name, bool (*usable)(const QByteArray&))
     qunsetenv(name);
 }
 
-// What the guard says, made before Qt runs, and the handler that was there before it.
+// What the guard says, made before Qt runs, and the handler that was there before it. Where
+// Wayland was to be tried, the line for a machine that lacks Qt's Wayland plugin as well.
 QByteArray triedLine;
+QByteArray noWaylandPluginLine;
 QtMessageHandler earlierHandler = nullptr;
 
 struct HeldMessage
@@ -92,7 +96,9 @@ QList<HeldMessage>* heldMessages = nullptr;
 void holdOrEnd(QtMsgType type, const QMessageLogContext& context, const QString& text)
 {
     if (type == QtFatalMsg) {
-        std::fputs(triedLine.constData(), stderr);
+        const bool noPlugin =
+            !noWaylandPluginLine.isEmpty() && platform_choice::listsNoWaylandPlugin(text);
+        std::fputs(noPlugin ? noWaylandPluginLine.constData() : triedLine.constData(), stderr);
         std::fflush(stderr);
         std::_Exit(EXIT_FAILURE);
     }
@@ -112,6 +118,7 @@ QByteArray optionValue(int argc, char* argv[], const char* name)
     return {};
 }
 
+// The platform, displays and sockets Qt tries, as "platform \"xcb\", DISPLAY=\":1\"".
 QByteArray whatIsTried(int argc, char* argv[])
 {
     QList<QByteArray> tried;
@@ -129,8 +136,7 @@ QByteArray whatIsTried(int argc, char* argv[])
         tried << "WAYLAND_DISPLAY=\"" + qgetenv("WAYLAND_DISPLAY") + '"';
     if (tried.isEmpty())
         tried << "the default platform";
-    return "soravel: cannot open a window: no display could be reached (tried " + tried.join(", ") +
-           ")\n";
+    return tried.join(", ");
 }
 
 } // namespace
@@ -147,7 +153,14 @@ void dropUnusableSettings()
 
 PlatformGuard::PlatformGuard(int argc, char* argv[])
 {
-    triedLine = whatIsTried(argc, argv);
+    const QByteArray tried = whatIsTried(argc, argv);
+    triedLine =
+        "soravel: cannot open a window: no display could be reached (tried " + tried + ")\n";
+    // The package's name is Debian's, the same on each release.
+    if (platform_choice::waylandTried(argc, argv))
+        noWaylandPluginLine = "soravel: cannot open a window: Qt's Wayland platform plugin is "
+                              "missing; install the package qt6-wayland (tried " +
+                              tried + ")\n";
     heldMessages = new QList<HeldMessage>;
     earlierHandler = qInstallMessageHandler(holdOrEnd);
 }

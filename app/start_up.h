@@ -21,8 +21,9 @@ void dropUnusableSettings();
 // While it lives (around the construction of the QApplication), a platform Qt cannot open,
 // whatever the reason (a display that names no server, garbage, a missing Wayland socket, no
 // usable plugin), ends the process with one line naming what was tried and exit status 1,
-// instead of Qt's abort and its advice; so does, as it ends, a platform that opened without
-// a screen to show a window on. What Qt says on the way is held back, and passed on
+// instead of Qt's abort and its advice (a Wayland plugin that is not installed is named as
+// such, with its package); so does, as it ends, a platform that opened without a screen to
+// show a window on. What Qt says on the way is held back, and passed on
 // as usual once the application stands.
 class PlatformGuard
 {

@@ -88,5 +88,10 @@ if(UNIX AND NOT APPLE)
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
     # Beyond the libraries: the X11 platform plugin, the Japanese font and Qt's Japanese texts.
     set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-ipafont-gothic, qt6-translations-l10n, libcanberra0, libcanberra-pulse, sound-theme-freedesktop")
+    # Qt's Wayland plugin, for a Wayland desktop that offers no X11 (Xwayland) or a user who
+    # chooses Wayland: recommended, so that apt installs it unless told to leave recommended
+    # packages out. Where X11 is offered the program runs there and needs none of it, and
+    # where it is missing the program says which package to install.
+    set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
 endif()
 include(CPack)

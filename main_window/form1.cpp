@@ -58,6 +58,9 @@ Form1::Form1(logic::ElapsedClock clock, QWidget* parent)
     ui::nameWithCaption(ui->Label3, ui->Label8, ui->Label4);
     ui::nameWithCaption(ui->Label5, nullptr, ui->Label6);
     ui::openMenusFromKeyboard(ui->menubar);
+    // Where the desktop keeps no program's window above the others, the option says so
+    // rather than doing nothing.
+    ui::offerStayingOnTop(ui->Check1, ui->menutuneni);
 
     // The timer is armed again from its own event, after the handler.
     connect(&Timer1, &QTimer::timeout, this, &Form1::onTimer1Timeout);

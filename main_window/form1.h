@@ -15,7 +15,8 @@
 //   喫煙マーク   the smoking mark, shown while no countdown runs
 //   禁煙マーク   the no-smoking mark, shown while a countdown runs
 //   Label9       the title, "SORAVEL"; Label10 the health warning beneath it
-//   Check1       常に手前に表示: keeps the window above all others
+//   Check1       常に手前に表示: keeps the window above all others (disabled, saying why,
+//                where the desktop lets no program do so)
 //   Check2       時間のみ表示: shows the time left alone, in a smaller window (while running)
 //   Timer1       the one timer: the clock and the countdown, on each second
 //   menufile     ﾌｧｲﾙ: menukinen (禁煙ｽﾀｰﾄ, as Command1), menukyousei (強制解除, as

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Starts the real program, with no graphical session or with sessions that cannot be reached,
 // and reads what it says and how it ends.
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -40,10 +42,13 @@ private slots:
     void unreachableDisplayGivesOneLine();
     void tightLimitGivesOneLine_data();
     void tightLimitGivesOneLine();
+    void missingWaylandPluginIsNamed_data();
+    void missingWaylandPluginIsNamed();
     void cleanup();
 
 private:
     void addColumns();
+    void start(const QString& program);
     void start();
 
     QTemporaryDir m_runtime;
@@ -69,14 +74,19 @@ void TestNoDisplay::addColumns()
     QTest::addColumn<QStringList>("arguments");
 }
 
+void TestNoDisplay::start()
+{
+    const QString program = qEnvironmentVariable("SORAVEL_PROGRAM");
+    QVERIFY2(!program.isEmpty(), "SORAVEL_PROGRAM names no program");
+    start(program);
+}
+
 // Runs the program with none of the session's own display settings, its lock in a folder of
 // this test, and no core file when Qt aborts.
-void TestNoDisplay::start()
+void TestNoDisplay::start(const QString& program)
 {
     QFETCH(QStringList, environment);
     QFETCH(QStringList, arguments);
-    const QString program = qEnvironmentVariable("SORAVEL_PROGRAM");
-    QVERIFY2(!program.isEmpty(), "SORAVEL_PROGRAM names no program");
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE"})
@@ -226,7 +236,68 @@ void TestNoDisplay::tightLimitGivesOneLine()
     QVERIFY2(line.startsWith("soravel: the main window could not be shown (" + said) &&
                  line.endsWith(")\n") && line.count('\n') == 1,
              line.constData());
-}
+    void TestNoDisplay::missingWaylandPluginIsNamed_data()
+    {
+        addColumns();
+        QTest::addColumn<QByteArray>("line");
+        const QByteArray missing = "soravel: cannot open a window: Qt's Wayland platform plugin is "
+                                   "missing; install the package qt6-wayland (tried ";
+        QTest::newRow("compositor named, no X display")
+            << QStringList{u"WAYLAND_DISPLAY=soravel-no-compositor"_s} << QStringList()
+            << missing + "WAYLAND_DISPLAY=\"soravel-no-compositor\")\n";
+        QTest::newRow("compositor named, X display gone")
+            << QStringList{u"WAYLAND_DISPLAY=soravel-no-compositor"_s, u"DISPLAY=:65533"_s}
+            << QStringList()
+            << missing + "DISPLAY=\":65533\", WAYLAND_DISPLAY=\"soravel-no-compositor\")\n";
+        QTest::newRow("wayland chosen")
+            << QStringList{u"WAYLAND_DISPLAY=soravel-none"_s}
+            << QStringList{u"-platform"_s, u"wayland"_s}
+            << missing + "platform \"wayland\", WAYLAND_DISPLAY=\"soravel-none\")\n";
+        // Without a Wayland socket the plugin is beside the point.
+        QTest::newRow("X display alone")
+            << QStringList{u"DISPLAY=:65533"_s} << QStringList()
+            << QByteArray("soravel: cannot open a window: no display could be reached (tried "
+                          "DISPLAY=\":65533\")\n");
+    }
 
-QTEST_GUILESS_MAIN(TestNoDisplay)
+    // A machine without Qt's Wayland plugin, made for the test without touching the system's: a
+    // copy of the program whose qt.conf points Qt at a plugin folder that holds every platform
+    // plugin of the system's but Wayland's.
+    void TestNoDisplay::missingWaylandPluginIsNamed()
+    {
+        QFETCH(QByteArray, line);
+        const QString installed = qEnvironmentVariable("SORAVEL_QT_PLUGINS");
+        QVERIFY2(QDir(installed).exists(u"platforms"_s),
+                 "SORAVEL_QT_PLUGINS names no plugin folder");
+        QTemporaryDir machine;
+        QVERIFY(machine.isValid());
+        const QDir root(machine.path());
+        QVERIFY(root.mkpath(u"plugins/platforms"_s));
+        const QFileInfoList platforms =
+            QDir(installed + u"/platforms"_s).entryInfoList({u"*.so"_s}, QDir::Files);
+        int kept = 0;
+        for (const QFileInfo& plugin : platforms) {
+            if (plugin.fileName().contains(u"wayland"_s))
+                continue;
+            QVERIFY(QFile::link(plugin.absoluteFilePath(),
+                                root.filePath(u"plugins/platforms/"_s + plugin.fileName())));
+            ++kept;
+        }
+        QVERIFY2(kept > 0 && kept < platforms.size(), "the plugin folder holds no Wayland plugin");
+        QFile conf(root.filePath(u"qt.conf"_s));
+        QVERIFY(conf.open(QIODevice::WriteOnly));
+        conf.write("[Paths]\nPlugins=" + root.filePath(u"plugins"_s).toUtf8() + '\n');
+        conf.close();
+        const QString program = root.filePath(u"soravel"_s);
+        QVERIFY(QFile::copy(qEnvironmentVariable("SORAVEL_PROGRAM"), program));
+
+        start(program);
+        QVERIFY(m_program.waitForFinished(20000));
+        const QByteArray said = m_program.readAllStandardError();
+        QCOMPARE(m_program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(m_program.exitCode(), 1);
+        QCOMPARE(said, line);
+    }
+
+    QTEST_GUILESS_MAIN(TestNoDisplay)
 #include "test_no_display.moc"

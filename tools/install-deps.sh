@@ -13,13 +13,18 @@ case "$(. /etc/os-release && echo "${VERSION_CODENAME:-}")" in
     *) clang_runtime=libclang-rt-dev ;;
 esac
 
-build=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev
-       fonts-ipafont-gothic qt6-translations-l10n)
+# The Wayland activation request needs Qt's platform interface (qt6-base-private-dev) and
+# the Wayland client library's declarations (libwayland-dev); like the font and Qt's texts,
+# Qt's Wayland plugin is for running the program built here (on a Wayland desktop without
+# X11).
+build=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools qt6-base-private-dev
+       libgl-dev libwayland-dev fonts-ipafont-gothic qt6-translations-l10n qt6-wayland)
 test=(passwd util-linux xvfb openbox xdotool x11-utils wmctrl dbus-x11 dbus-daemon dbus-bin at-spi2-core python3-pyatspi python3-xlib faketime
       dunst desktop-file-utils appstream dpkg-dev file devscripts lintian
       pulseaudio pulseaudio-utils libcanberra0 libcanberra-pulse sound-theme-freedesktop
       clang "$clang_runtime" clang-format clang-tidy git
-      orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng)
+      orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng
+      sway weston xwayland)
 
 bench=(python3-xlib linux-perf)
 

@@ -3,10 +3,13 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QAction>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
@@ -64,6 +67,88 @@ QAccessibleInterface* captionedAccessible(const QString&, QObject* object)
     if (!label || !label->property(kCaptionProperty).isValid())
         return nullptr;
     return new CaptionedValue(label);
+}
+
+constexpr char kDescriptionProperty[] = "soravelDescription";
+
+// A menu item as Qt presents one (name, role, state, place, the press action), with the
+// description that Qt's own leaves out.
+class DescribedMenuItem : public QAccessibleInterface, public QAccessibleActionInterface
+{
+public:
+    DescribedMenuItem(QMenu* menu, QAction* item) : m_menu(menu), m_item(item) {}
+
+    bool isValid() const override { return m_menu && m_item; }
+    QObject* object() const override { return m_item; }
+    QAccessibleInterface* parent() const override
+    {
+        return QAccessible::queryAccessibleInterface(m_menu);
+    }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessible::Role role() const override { return QAccessible::MenuItem; }
+    void setText(QAccessible::Text, const QString&) override {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        switch (t) {
+        case QAccessible::Name:
+            return QString(m_item->text()).remove(QLatin1Char('&'));
+        case QAccessible::Description:
+            return m_item->property(kDescriptionProperty).toString();
+        default:
+            return {};
+        }
+    }
+
+    QRect rect() const override
+    {
+        return m_menu->actionGeometry(m_item).translated(m_menu->mapToGlobal(QPoint(0, 0)));
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s;
+        s.invisible = !m_menu->isVisible() || !m_item->isVisible();
+        s.focused = m_menu->activeAction() == m_item;
+        s.disabled = !m_item->isEnabled();
+        s.checkable = m_item->isCheckable();
+        s.checked = m_item->isChecked();
+        return s;
+    }
+
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this)
+                                                    : nullptr;
+    }
+
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString& name) override
+    {
+        if (name == pressAction() && m_item->isEnabled())
+            m_item->trigger();
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+private:
+    QPointer<QMenu> m_menu;
+    QPointer<QAction> m_item;
+};
+
+QAccessibleInterface* describedMenuItemAccessible(const QString&, QObject* object)
+{
+    auto* item = qobject_cast<QAction*>(object);
+    if (!item || !item->property(kDescriptionProperty).isValid())
+        return nullptr;
+    const QList<QObject*> holders = item->associatedObjects();
+    for (QObject* holder : holders) {
+        if (auto* menu = qobject_cast<QMenu*>(holder))
+            return new DescribedMenuItem(menu, item);
+    }
+    return nullptr;
 }
 
 // Qt keeps the accessible object it made first, and makes one for every change a widget
@@ -143,6 +228,17 @@ void nameWithCaption(QLabel* value, QLabel* caption, QLabel* unit)
     renewAccessible(value);
     if (caption)
         caption->setBuddy(value);
+}
+
+void describeMenuItem(QAction* item, const QString& description)
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(describedMenuItemAccessible);
+        return true;
+    }();
+    Q_UNUSED(installed);
+    item->setProperty(kDescriptionProperty, description);
+    renewAccessible(item);
 }
 
 void presentEmptyBoxOnFocus(QLineEdit* box)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+class QAction;
 class QLabel;
 class QLineEdit;
 class QString;
@@ -24,5 +25,9 @@ void presentEmptyBoxOnFocus(QLineEdit* box);
 // lie beside the value, in the same container, under names of their own. The caption labels
 // the value (its buddy), and the name follows the value as it changes.
 void nameWithCaption(QLabel* value, QLabel* caption, QLabel* unit = nullptr);
+
+// Has a menu item reach screen readers with a description, which they read after its name
+// and state as they read a control's accessible description; Qt gives menu items none.
+void describeMenuItem(QAction* item, const QString& description);
 
 } // namespace ui

@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: MIT
 #include "window_manager.h"
 
+#include "screen_reader.h"
 #include "window_manager_native.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QLayout>
+#include <QMenu>
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
@@ -25,6 +28,38 @@ void setStaysOnTop(QWidget* window, bool onTop)
     window->windowHandle()->setFlag(Qt::WindowStaysOnTopHint, onTop);
 }
 
+namespace {
+
+bool onWayland()
+{
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+} // namespace
+
+bool offerStayingOnTop(QAbstractButton* checkBox, QAction* menuItem)
+{
+    // A Wayland client has no way to ask for it: the compositor alone stacks windows, and
+    // only its own window menu (where it has one) keeps a window above.
+    if (!onWayland())
+        return true;
+    const QString why = QStringLiteral(
+        "Wayland のデスクトップでは、プログラムからウィンドウを常に手前に表示できません。"
+        "デスクトップのウィンドウ メニューに同じ機能があれば、そちらをお使いください。");
+    checkBox->setEnabled(false);
+    checkBox->setToolTip(why);
+    checkBox->setAccessibleDescription(why);
+    menuItem->setEnabled(false);
+    menuItem->setToolTip(why);
+    const QList<QObject*> holders = menuItem->associatedObjects();
+    for (QObject* holder : holders) {
+        if (auto* menu = qobject_cast<QMenu*>(holder))
+            menu->setToolTipsVisible(true);
+    }
+    describeMenuItem(menuItem, why);
+    return false;
+}
+
 void activate(QWidget* window)
 {
     if (window->isMinimized())
@@ -33,7 +68,7 @@ void activate(QWidget* window)
     window->activateWindow();
     // Activation is the window manager's to grant and arrives later, if at all.
     QTimer::singleShot(250, window, [w = QPointer<QWidget>(window)] {
-        if (w && !w->isActiveWindow())
+        if (w && !w->isActiveWindow() && !native::askForActivation(w))
             QApplication::alert(w);
     });
 }
@@ -43,7 +78,7 @@ void keepAskingForAttention(QWidget* window, bool on)
     if (native::keepAskingForAttention(window, on))
         return;
     // Elsewhere the window manager's mark stays until the window is activated.
-    if (on)
+    if (on && !native::askForActivation(window))
         QApplication::alert(window, 0);
 }
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+class QAbstractButton;
+class QAction;
 class QWidget;
 
 // What the windows ask of the window manager, kept in one place because each desktop answers
@@ -10,6 +12,12 @@ namespace ui {
 // Keeps a window above all others, or lets it stack normally again. The window is neither
 // moved, resized nor activated.
 void setStaysOnTop(QWidget* window, bool onTop);
+
+// Where the desktop lets no program keep its window above the others (a Wayland compositor
+// does not), disables the controls that would ask for it, a check box and its twin in a menu,
+// and has both say why, in their tooltips and to screen readers. Elsewhere leaves them as
+// they are. False where the window cannot be kept above the others.
+bool offerStayingOnTop(QAbstractButton* checkBox, QAction* menuItem);
 
 // Brings a window to the front and gives it the focus; where the window manager refuses,
 // the window asks for the user's attention instead.

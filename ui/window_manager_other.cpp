@@ -15,6 +15,11 @@ bool keepAskingForAttention(QWidget*, bool)
     return false;
 }
 
+bool askForActivation(QWidget*)
+{
+    return false;
+}
+
 void keepOutOfTaskbar(QWidget*) {}
 
 } // namespace ui::native

@@ -47,6 +47,11 @@ bool keepAskingForAttention(QWidget* window, bool on)
     return true;
 }
 
+bool askForActivation(QWidget*)
+{
+    return false;
+}
+
 void keepOutOfTaskbar(QWidget* window)
 {
     // A tool window gets no taskbar button, where an owner window would take the dialog

@@ -37,6 +37,10 @@ for package in "${libraries[@]}" qt6-qpa-plugins fonts-ipafont-gothic qt6-transl
                libcanberra-pulse sound-theme-freedesktop; do
     grep -qE "(^|, )$package( |,|\$)" <<<"$depends" || fail "Depends lacks $package: $depends"
 done
+# Qt's Wayland plugin comes with a default install, the same name on each release.
+recommends=$(dpkg-deb -f "$deb" Recommends)
+[ "$recommends" = qt6-wayland ] || fail "Recommends is not qt6-wayland: $recommends"
+! grep -qE "(^|, )qt6-wayland( |,|\$)" <<<"$depends" || fail "qt6-wayland is a hard dependency"
 [ "$(dpkg-deb -f "$deb" Package)" = soravel ] || fail "package name"
 [ "$(dpkg-deb -f "$deb" Version)" = 1.0.0 ] || fail "version"
 description="abstinence timer and cigarette cost simulator (Japanese)

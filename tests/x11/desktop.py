@@ -41,12 +41,12 @@ def run(*args):
 class Program:
     """One started instance of the program, ended when the test is done with it."""
 
-    def __init__(self, path, env=None, stderr=subprocess.DEVNULL, cwd=None, limits=None):
+    def __init__(self, path, env=None, stderr=subprocess.DEVNULL, cwd=None, args=(), limits=None):
         """limits: resource limits to start it with, {resource.RLIMIT_...: value}."""
         def limit():
             for name, value in (limits or {}).items():
                 resource.setrlimit(name, (value, value))
-        self.process = subprocess.Popen([path], env=env or os.environ.copy(), cwd=cwd,
+        self.process = subprocess.Popen([path, *args], env=env or os.environ.copy(), cwd=cwd,
                                         stdout=subprocess.DEVNULL, stderr=stderr,
                                         preexec_fn=limit if limits else None)
 
