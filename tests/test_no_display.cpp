@@ -236,68 +236,69 @@ void TestNoDisplay::tightLimitGivesOneLine()
     QVERIFY2(line.startsWith("soravel: the main window could not be shown (" + said) &&
                  line.endsWith(")\n") && line.count('\n') == 1,
              line.constData());
-    void TestNoDisplay::missingWaylandPluginIsNamed_data()
-    {
-        addColumns();
-        QTest::addColumn<QByteArray>("line");
-        const QByteArray missing = "soravel: cannot open a window: Qt's Wayland platform plugin is "
-                                   "missing; install the package qt6-wayland (tried ";
-        QTest::newRow("compositor named, no X display")
-            << QStringList{u"WAYLAND_DISPLAY=soravel-no-compositor"_s} << QStringList()
-            << missing + "WAYLAND_DISPLAY=\"soravel-no-compositor\")\n";
-        QTest::newRow("compositor named, X display gone")
-            << QStringList{u"WAYLAND_DISPLAY=soravel-no-compositor"_s, u"DISPLAY=:65533"_s}
-            << QStringList()
-            << missing + "DISPLAY=\":65533\", WAYLAND_DISPLAY=\"soravel-no-compositor\")\n";
-        QTest::newRow("wayland chosen")
-            << QStringList{u"WAYLAND_DISPLAY=soravel-none"_s}
-            << QStringList{u"-platform"_s, u"wayland"_s}
-            << missing + "platform \"wayland\", WAYLAND_DISPLAY=\"soravel-none\")\n";
-        // Without a Wayland socket the plugin is beside the point.
-        QTest::newRow("X display alone")
-            << QStringList{u"DISPLAY=:65533"_s} << QStringList()
-            << QByteArray("soravel: cannot open a window: no display could be reached (tried "
-                          "DISPLAY=\":65533\")\n");
+}
+
+void TestNoDisplay::missingWaylandPluginIsNamed_data()
+{
+    addColumns();
+    QTest::addColumn<QByteArray>("line");
+    const QByteArray missing = "soravel: cannot open a window: Qt's Wayland platform plugin is "
+                               "missing; install the package qt6-wayland (tried ";
+    QTest::newRow("compositor named, no X display")
+        << QStringList{u"WAYLAND_DISPLAY=soravel-no-compositor"_s} << QStringList()
+        << missing + "WAYLAND_DISPLAY=\"soravel-no-compositor\")\n";
+    QTest::newRow("compositor named, X display gone")
+        << QStringList{u"WAYLAND_DISPLAY=soravel-no-compositor"_s, u"DISPLAY=:65533"_s}
+        << QStringList()
+        << missing + "DISPLAY=\":65533\", WAYLAND_DISPLAY=\"soravel-no-compositor\")\n";
+    QTest::newRow("wayland chosen")
+        << QStringList{u"WAYLAND_DISPLAY=soravel-none"_s}
+        << QStringList{u"-platform"_s, u"wayland"_s}
+        << missing + "platform \"wayland\", WAYLAND_DISPLAY=\"soravel-none\")\n";
+    // Without a Wayland socket the plugin is beside the point.
+    QTest::newRow("X display alone")
+        << QStringList{u"DISPLAY=:65533"_s} << QStringList()
+        << QByteArray("soravel: cannot open a window: no display could be reached (tried "
+                      "DISPLAY=\":65533\")\n");
+}
+
+// A machine without Qt's Wayland plugin, made for the test without touching the system's: a
+// copy of the program whose qt.conf points Qt at a plugin folder that holds every platform
+// plugin of the system's but Wayland's.
+void TestNoDisplay::missingWaylandPluginIsNamed()
+{
+    QFETCH(QByteArray, line);
+    const QString installed = qEnvironmentVariable("SORAVEL_QT_PLUGINS");
+    QVERIFY2(QDir(installed).exists(u"platforms"_s), "SORAVEL_QT_PLUGINS names no plugin folder");
+    QTemporaryDir machine;
+    QVERIFY(machine.isValid());
+    const QDir root(machine.path());
+    QVERIFY(root.mkpath(u"plugins/platforms"_s));
+    const QFileInfoList platforms =
+        QDir(installed + u"/platforms"_s).entryInfoList({u"*.so"_s}, QDir::Files);
+    int kept = 0;
+    for (const QFileInfo& plugin : platforms) {
+        if (plugin.fileName().contains(u"wayland"_s))
+            continue;
+        QVERIFY(QFile::link(plugin.absoluteFilePath(),
+                            root.filePath(u"plugins/platforms/"_s + plugin.fileName())));
+        ++kept;
     }
+    QVERIFY2(kept > 0 && kept < platforms.size(), "the plugin folder holds no Wayland plugin");
+    QFile conf(root.filePath(u"qt.conf"_s));
+    QVERIFY(conf.open(QIODevice::WriteOnly));
+    conf.write("[Paths]\nPlugins=" + root.filePath(u"plugins"_s).toUtf8() + '\n');
+    conf.close();
+    const QString program = root.filePath(u"soravel"_s);
+    QVERIFY(QFile::copy(qEnvironmentVariable("SORAVEL_PROGRAM"), program));
 
-    // A machine without Qt's Wayland plugin, made for the test without touching the system's: a
-    // copy of the program whose qt.conf points Qt at a plugin folder that holds every platform
-    // plugin of the system's but Wayland's.
-    void TestNoDisplay::missingWaylandPluginIsNamed()
-    {
-        QFETCH(QByteArray, line);
-        const QString installed = qEnvironmentVariable("SORAVEL_QT_PLUGINS");
-        QVERIFY2(QDir(installed).exists(u"platforms"_s),
-                 "SORAVEL_QT_PLUGINS names no plugin folder");
-        QTemporaryDir machine;
-        QVERIFY(machine.isValid());
-        const QDir root(machine.path());
-        QVERIFY(root.mkpath(u"plugins/platforms"_s));
-        const QFileInfoList platforms =
-            QDir(installed + u"/platforms"_s).entryInfoList({u"*.so"_s}, QDir::Files);
-        int kept = 0;
-        for (const QFileInfo& plugin : platforms) {
-            if (plugin.fileName().contains(u"wayland"_s))
-                continue;
-            QVERIFY(QFile::link(plugin.absoluteFilePath(),
-                                root.filePath(u"plugins/platforms/"_s + plugin.fileName())));
-            ++kept;
-        }
-        QVERIFY2(kept > 0 && kept < platforms.size(), "the plugin folder holds no Wayland plugin");
-        QFile conf(root.filePath(u"qt.conf"_s));
-        QVERIFY(conf.open(QIODevice::WriteOnly));
-        conf.write("[Paths]\nPlugins=" + root.filePath(u"plugins"_s).toUtf8() + '\n');
-        conf.close();
-        const QString program = root.filePath(u"soravel"_s);
-        QVERIFY(QFile::copy(qEnvironmentVariable("SORAVEL_PROGRAM"), program));
+    start(program);
+    QVERIFY(m_program.waitForFinished(20000));
+    const QByteArray said = m_program.readAllStandardError();
+    QCOMPARE(m_program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(m_program.exitCode(), 1);
+    QCOMPARE(said, line);
+}
 
-        start(program);
-        QVERIFY(m_program.waitForFinished(20000));
-        const QByteArray said = m_program.readAllStandardError();
-        QCOMPARE(m_program.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(m_program.exitCode(), 1);
-        QCOMPARE(said, line);
-    }
-
-    QTEST_GUILESS_MAIN(TestNoDisplay)
+QTEST_GUILESS_MAIN(TestNoDisplay)
 #include "test_no_display.moc"
