@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "japanese_ui.h"
 
+#include "fitting.h"
+#include "installed_font.h"
+
 #include <QApplication>
 #include <QFont>
 #include <QFontDatabase>
@@ -16,52 +19,40 @@ namespace {
 constexpr char16_t kFormFontFamily[] = u"ＭＳ Ｐゴシック";
 
 #ifdef Q_OS_WIN
-// Windows has the family itself wherever its Japanese fonts are installed; the substitutes
-// serve only where they are not, IPA P Gothic (its metrics) if installed.
+// A Windows whose language is not Japanese lists the family by its English name; where the
+// Japanese fonts are not installed at all, the faces of the same kind that are.
 QStringList formFamilySubstitutes()
 {
-    return {QStringLiteral("Meiryo"), QStringLiteral("Yu Gothic UI"), QStringLiteral("IPAPGothic")};
+    return {QStringLiteral("MS PGothic"), QStringLiteral("Meiryo"), QStringLiteral("Yu Gothic UI"),
+            QStringLiteral("IPAPGothic")};
 }
-// Windows knows the family by its English name as well, which the list of installed families
-// does not show: the controls keep the name and Qt finds the font behind it.
-constexpr bool kControlsNameTheInstalledFamily = false;
 // Windows has no shared folder of Qt's translations: the program carries Qt's own texts.
 QString translationsFolder()
 {
     return QStringLiteral(":/translations");
 }
 #else
-// IPA P Gothic has the metrics of the family the forms were laid out with.
+// IPA P Gothic has the metrics of the family the forms were laid out with, and so have the
+// faces made from it; the others need the room their captions are fitted to.
 QStringList formFamilySubstitutes()
 {
-    return {QStringLiteral("IPAPGothic"), QStringLiteral("Noto Sans CJK JP"),
+    return {QStringLiteral("IPAPGothic"), QStringLiteral("TakaoPGothic"),
+            QStringLiteral("IPAexGothic"), QStringLiteral("Noto Sans CJK JP"),
             QStringLiteral("IPAGothic")};
 }
-constexpr bool kControlsNameTheInstalledFamily = true;
 QString translationsFolder()
 {
     return QLibraryInfo::path(QLibraryInfo::TranslationsPath);
 }
 #endif
 
-// The first of the forms' family and its substitutes that is installed, as the font database
-// spells it; the family as named where none is (Qt then finds what it can). Not through
-// QFontDatabase::hasFamily(), which says yes to any name fontconfig has an alias for.
+// The first of the forms' family and its substitutes that is installed, by the name the font
+// database lists it under; the family as named where none is (Qt then finds what it can).
 QString installedFormFamily()
 {
-    QString family = QString::fromUtf16(kFormFontFamily);
-    if (!kControlsNameTheInstalledFamily)
-        return family;
-    const QStringList installed = QFontDatabase::families();
-    // QFont::substitutes() gives the names in lower case.
-    const QStringList candidates = QStringList{family} + QFont::substitutes(family);
-    for (const QString& candidate : candidates) {
-        for (const QString& name : installed) {
-            if (name.compare(candidate, Qt::CaseInsensitive) == 0)
-                return name;
-        }
-    }
-    return family;
+    const QString family = QString::fromUtf16(kFormFontFamily);
+    const QString installed = native::installedFace(QStringList{family} + formFamilySubstitutes());
+    return installed.isEmpty() ? family : installed;
 }
 
 } // namespace
@@ -88,6 +79,7 @@ void useInstalledFormFamily(QApplication& app)
         font.setFamilies({installedFormFamily()});
         app.setFont(font);
     }
+    keepFormLineHeight();
 }
 
 void useInstalledFormFamily(QWidget* window)
