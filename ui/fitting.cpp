@@ -321,8 +321,13 @@ void keepWholeTextVisible(QLineEdit* box)
 
 void keepFormLineHeight()
 {
-    if (linesTallerThanTheForms(QApplication::font()))
-        QApplication::setStyle(new FormLineStyle);
+    if (linesTallerThanTheForms(QApplication::font())) {
+        // The application makes its style a child of its own; made one here already, so
+        // that the static analyzer sees who owns it.
+        auto* style = new FormLineStyle;
+        style->setParent(qApp);
+        QApplication::setStyle(style);
+    }
 }
 
 void fitIndicatorToHeight(QCheckBox* box)
