@@ -13,7 +13,7 @@ case "$(. /etc/os-release && echo "${VERSION_CODENAME:-}")" in
     *) clang_runtime=libclang-rt-dev ;;
 esac
 
-build=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev libfontconfig-dev
+build=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev
        fonts-ipafont-gothic qt6-translations-l10n)
 test=(passwd util-linux xvfb openbox xdotool x11-utils wmctrl dbus-x11 dbus-daemon dbus-bin at-spi2-core python3-pyatspi python3-xlib faketime
       dunst desktop-file-utils appstream dpkg-dev file devscripts lintian locales fonts-noto-cjk

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "fitting.h"
 
+#include "japanese_ui.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
@@ -63,7 +65,9 @@ struct FormLine
 // wide in every Japanese face, when the font is not condensed.
 FormLine formLine(QFont font, QPaintDevice* device = nullptr)
 {
-    font.setStretch(QFont::Unstretched);
+    // Only where it is condensed: a font that asks for no stretch is another to the font cache.
+    if (font.stretch() != QFont::AnyStretch)
+        font.setStretch(QFont::Unstretched);
     const qreal em = QFontMetricsF(font, device).horizontalAdvance(QChar(u'\u3000'));
     const int ascent = qCeil(kFormAscent * em - kFreeTypeStep);
     return {ascent, ascent + qCeil(kFormDescent * em - kFreeTypeStep)};
@@ -263,6 +267,9 @@ void fitCaption(QAbstractButton* button, int right)
 
 void fitCaptions(QWidget* window)
 {
+    // The boxes were made for the family's metrics.
+    if (installedFaceHasFormMetrics())
+        return;
     const auto controls = window->findChildren<QWidget*>();
     for (QWidget* control : controls) {
         const auto room = captionRoom(control);

@@ -21,7 +21,8 @@ void fitCaption(QAbstractButton* button, int right);
 
 // Makes every caption of a window's labels and buttons that its box cuts off fit the box:
 // set closer, down to what still reads as set close, and then smaller. Captions that fit are
-// left as they are, as are the boxes.
+// left as they are, as are the boxes, and so is everything where the installed face has the
+// forms' metrics (japanese_ui.h), which the boxes were made for.
 void fitCaptions(QWidget* window);
 
 // Keeps the whole text of a result box in view: when a text would run past the box, it is

@@ -9,10 +9,11 @@
 
 namespace ui::native {
 
-// The first of the names that an installed face carries, in whatever language the face
-// gives it, as the font database lists that face; empty when none is installed. A face's
-// list name follows the desktop's language (IPA P Gothic is "IPA Pゴシック" on a Japanese
-// desktop, "IPAPGothic" elsewhere), so a lookup by one spelling alone misses it there.
-QString installedFace(const QStringList& names);
+// The name the font database lists the installed face under that carries `name`, in
+// whatever language the face gives it; empty when no installed face carries it. `listed` is
+// the database's list of families. A face's list name follows the desktop's language (IPA P
+// Gothic is "IPA Pゴシック" on a Japanese desktop, "IPAPGothic" elsewhere), so a lookup by
+// one spelling alone misses it there.
+QString listedNameOf(const QString& name, const QStringList& listed);
 
 } // namespace ui::native

@@ -8,20 +8,15 @@
 
 namespace ui::native {
 
-QString installedFace(const QStringList& names)
+QString listedNameOf(const QString& name, const QStringList& listed)
 {
-    const QStringList listed = QFontDatabase::families();
-    for (const QString& name : names) {
-        for (const QString& family : listed) {
-            if (family.compare(name, Qt::CaseInsensitive) == 0)
-                return family;
-        }
-        // Windows' font database has no other aliases than these English names: what it
-        // says it has is there.
-        if (QFontDatabase::hasFamily(name))
-            return name;
+    for (const QString& family : listed) {
+        if (family.compare(name, Qt::CaseInsensitive) == 0)
+            return family;
     }
-    return {};
+    // Windows' font database has no other aliases than these English names: what it says it
+    // has is there.
+    return QFontDatabase::hasFamily(name) ? name : QString();
 }
 
 } // namespace ui::native

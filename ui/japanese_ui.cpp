@@ -18,13 +18,22 @@ namespace {
 // The family the forms name for their Japanese text.
 constexpr char16_t kFormFontFamily[] = u"ＭＳ Ｐゴシック";
 
+// The faces that stand in for the family where it is not installed, best first: those made to
+// its metrics, which the forms' boxes fit as they are, then others, whose captions are fitted
+// to the boxes (fitting.h).
+struct Substitutes
+{
+    QStringList withFormMetrics;
+    QStringList others;
+};
+
 #ifdef Q_OS_WIN
 // A Windows whose language is not Japanese lists the family by its English name; where the
 // Japanese fonts are not installed at all, the faces of the same kind that are.
-QStringList formFamilySubstitutes()
+Substitutes formFamilySubstitutes()
 {
-    return {QStringLiteral("MS PGothic"), QStringLiteral("Meiryo"), QStringLiteral("Yu Gothic UI"),
-            QStringLiteral("IPAPGothic")};
+    return {{QStringLiteral("MS PGothic"), QStringLiteral("IPAPGothic")},
+            {QStringLiteral("Meiryo"), QStringLiteral("Yu Gothic UI")}};
 }
 // Windows has no shared folder of Qt's translations: the program carries Qt's own texts.
 QString translationsFolder()
@@ -32,13 +41,12 @@ QString translationsFolder()
     return QStringLiteral(":/translations");
 }
 #else
-// IPA P Gothic has the metrics of the family the forms were laid out with, and so have the
-// faces made from it; the others need the room their captions are fitted to.
-QStringList formFamilySubstitutes()
+// IPA P Gothic has the metrics of the family, and so has Takao P Gothic, made from it.
+Substitutes formFamilySubstitutes()
 {
-    return {QStringLiteral("IPAPGothic"), QStringLiteral("TakaoPGothic"),
-            QStringLiteral("IPAexGothic"), QStringLiteral("Noto Sans CJK JP"),
-            QStringLiteral("IPAGothic")};
+    return {{QStringLiteral("IPAPGothic"), QStringLiteral("TakaoPGothic")},
+            {QStringLiteral("IPAexGothic"), QStringLiteral("Noto Sans CJK JP"),
+             QStringLiteral("IPAGothic")}};
 }
 QString translationsFolder()
 {
@@ -46,13 +54,34 @@ QString translationsFolder()
 }
 #endif
 
-// The first of the forms' family and its substitutes that is installed, by the name the font
-// database lists it under; the family as named where none is (Qt then finds what it can).
+struct FormFace
+{
+    QString family; // as the font database lists it
+    bool formMetrics;
+};
+
+// The first of the forms' family and its substitutes that is installed; the family as named
+// where none is (Qt then finds what it can). Looked up once: a run adds no fonts.
+const FormFace& formFace()
+{
+    static const FormFace face = [] {
+        const QString family = QString::fromUtf16(kFormFontFamily);
+        const Substitutes substitutes = formFamilySubstitutes();
+        const QStringList withFormMetrics = QStringList{family} + substitutes.withFormMetrics;
+        const QStringList listed = QFontDatabase::families();
+        for (const QString& name : withFormMetrics + substitutes.others) {
+            const QString found = native::listedNameOf(name, listed);
+            if (!found.isEmpty())
+                return FormFace{found, withFormMetrics.contains(name)};
+        }
+        return FormFace{family, false};
+    }();
+    return face;
+}
+
 QString installedFormFamily()
 {
-    const QString family = QString::fromUtf16(kFormFontFamily);
-    const QString installed = native::installedFace(QStringList{family} + formFamilySubstitutes());
-    return installed.isEmpty() ? family : installed;
+    return formFace().family;
 }
 
 } // namespace
@@ -60,7 +89,8 @@ QString installedFormFamily()
 void installJapaneseUi(QApplication& app)
 {
     const QString family = QString::fromUtf16(kFormFontFamily);
-    QFont::insertSubstitutions(family, formFamilySubstitutes());
+    const Substitutes substitutes = formFamilySubstitutes();
+    QFont::insertSubstitutions(family, substitutes.withFormMetrics + substitutes.others);
     QApplication::setFont(QFont(family, 9));
 
     // Only Qt's base texts (the standard buttons): the catalogue "qt_ja" would load every
@@ -79,7 +109,13 @@ void useInstalledFormFamily(QApplication& app)
         font.setFamilies({installedFormFamily()});
         app.setFont(font);
     }
-    keepFormLineHeight();
+    if (!formFace().formMetrics)
+        keepFormLineHeight();
+}
+
+bool installedFaceHasFormMetrics()
+{
+    return formFace().formMetrics;
 }
 
 void useInstalledFormFamily(QWidget* window)

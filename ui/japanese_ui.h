@@ -16,10 +16,16 @@ void installJapaneseUi(QApplication& app);
 // Qt has looked for the missing family first, asking fontconfig for that family's fallbacks
 // once for each size, weight and script the window shows: about a tenth of all the work of
 // the start-up. The faces are found by any of their names, in any language: a Japanese
-// desktop lists IPA P Gothic as "IPA Pゴシック". The first also keeps the forms' line height
-// (fitting.h) where the installed face's lines are taller. Both read the font database, which
-// needs memory: the program calls them only once it knows its window can be made.
+// desktop lists IPA P Gothic as "IPA Pゴシック". Where the face has other metrics than the
+// family, the first also keeps the forms' line height (fitting.h). Both read the font
+// database, which needs memory: the program calls them only once it knows its window can be
+// made.
 void useInstalledFormFamily(QApplication& app);
 void useInstalledFormFamily(QWidget* window);
+
+// Whether the installed face the forms' family resolves to has the family's own metrics, so
+// that the forms' boxes fit its captions as they are: the family itself, or a face made to its
+// metrics (IPA P Gothic).
+bool installedFaceHasFormMetrics();
 
 } // namespace ui
