@@ -39,7 +39,8 @@ namespace {
 constexpr char kDrawInto[] = "SORAVEL_DRAW_WINDOWS_INTO";
 
 const QStringList kWindows{u"main window"_s,    u"time-only strip"_s, u"cost window"_s,
-                           u"version dialog"_s, u"exit question"_s,   u"cost message"_s};
+                           u"version dialog"_s, u"exit question"_s,   u"give-up question"_s,
+                           u"cost message"_s};
 
 // The fixed clock time every drawing shows, so that the clock is compared as well.
 const QString kClock = u"12:34:56"_s;
@@ -88,8 +89,8 @@ QStringList cutCaptions(QWidget* window)
     for (QWidget* control : controls) {
         auto* label = qobject_cast<QLabel*>(control);
         auto* button = qobject_cast<QAbstractButton*>(control);
-        if ((!label && !button) || !control->isVisible() ||
-            (label ? label->text() : button->text()).isEmpty())
+        const QString caption = label ? label->text() : button ? button->text() : QString();
+        if (caption.isEmpty() || !control->isVisible())
             continue;
         const bool wraps = label && label->wordWrap();
         const QSize room =
@@ -118,7 +119,8 @@ Drawing draw(QWidget* window)
 }
 
 // A message box as the program shows it, drawn while it is open and then closed.
-Drawing drawBox(QWidget* parent, const QString& text, const QString& title, ui::Buttons buttons)
+Drawing drawBox(QWidget* parent, const QString& text, const QString& title, ui::Buttons buttons,
+                ui::Icon icon = ui::Icon::None)
 {
     Drawing drawing;
     ui::setMessageResponder(nullptr);
@@ -132,7 +134,7 @@ Drawing drawBox(QWidget* parent, const QString& text, const QString& title, ui::
         box->reject();
     });
     poll.start(10);
-    ui::messageBox(parent, text, title, buttons);
+    ui::messageBox(parent, text, title, buttons, icon);
     ui::setMessageResponder(failUnscriptedBox);
     return drawing;
 }
@@ -150,6 +152,9 @@ QHash<QString, Drawing> drawWindows(QStringList& boxes)
         drawn[u"main window"_s] = draw(&main.window);
         drawn[u"exit question"_s] = drawBox(&main.window, u"　　　終了してよろしいですか？"_s,
                                             u"確認"_s, ui::Buttons::OkCancel);
+        drawn[u"give-up question"_s] =
+            drawBox(&main.window, u"もう少し我慢できませんか？\r\n本当に断念しますか？"_s,
+                    u"禁断症状？？？"_s, ui::Buttons::OkCancel, ui::Icon::Warning);
         main.start(u"5"_s);
         main.tick();
         main.timeOnly()->click();

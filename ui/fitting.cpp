@@ -95,15 +95,15 @@ public:
         const FormLine line = formLine(painter->font(), painter->device());
         QTextLayout layout(text, painter->font(), painter->device());
         layout.beginLayout();
-        int lines = 0;
+        int count = 0;
         for (QTextLine l = layout.createLine(); l.isValid(); l = layout.createLine()) {
             l.setLineWidth((flags & Qt::TextWordWrap) ? rect.width() : QWIDGETSIZE_MAX);
             // The baseline where the forms' face has it, on the forms' line.
-            l.setPosition(QPointF(0, lines * line.height + line.ascent - l.ascent()));
-            ++lines;
+            l.setPosition(QPointF(0, count * line.height + line.ascent - l.ascent()));
+            ++count;
         }
         layout.endLayout();
-        const int height = lines * line.height;
+        const int height = count * line.height;
         qreal top = 0;
         if (flags & Qt::AlignBottom)
             top = rect.height() - height;
@@ -127,10 +127,10 @@ public:
             }
         };
         if (!enabled && proxy()->styleHint(SH_EtchDisabledText)) {
-            const QPen text = painter->pen();
+            const QPen ink = painter->pen();
             painter->setPen(palette.light().color());
             drawAt(QPoint(1, 1));
-            painter->setPen(text);
+            painter->setPen(ink);
         }
         drawAt(QPoint());
         painter->restore();
