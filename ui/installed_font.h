@@ -9,11 +9,12 @@
 
 namespace ui::native {
 
-// The name the font database lists the installed face under that carries `name`, in
-// whatever language the face gives it; empty when no installed face carries it. `listed` is
-// the database's list of families. A face's list name follows the desktop's language (IPA P
-// Gothic is "IPA Pゴシック" on a Japanese desktop, "IPAPGothic" elsewhere), so a lookup by
-// one spelling alone misses it there.
+// The name the font database finds the installed face by that carries `name`, in whatever
+// language the face gives it: the one it lists the face under, or on Windows, which knows a
+// face listed in another script by its English name too, that English name. Empty when no
+// installed face carries the name. `listed` is the database's list of families. A face's list
+// name follows the desktop's language (IPA P Gothic is "IPA Pゴシック" on a Japanese desktop,
+// "IPAPGothic" elsewhere), so a lookup by one spelling alone misses it there.
 QString listedNameOf(const QString& name, const QStringList& listed);
 
 } // namespace ui::native

@@ -56,7 +56,7 @@ QString translationsFolder()
 
 struct FormFace
 {
-    QString family; // as the font database lists it
+    QString family; // as the font database finds it
     bool formMetrics;
 };
 
