@@ -2,6 +2,7 @@
 #include "frmabout.h"
 #include "ui_frmabout.h"
 
+#include "ui/fitting.h"
 #include "ui/japanese_ui.h"
 #include "ui/pictures.h"
 
@@ -15,6 +16,7 @@ frmAbout::frmAbout(QWidget* parent)
 {
     ui->setupUi(this);
     ui::useInstalledFormFamily(this);
+    ui::fitCaptions(this);
     ui::showPicture(ui->picIcon, ui::Picture::NoSmokingMark);
     // Not centred: the client area opens at a fixed place on the screen.
     const QPoint screenCorner = screen() ? screen()->geometry().topLeft() : QPoint();

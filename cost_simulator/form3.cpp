@@ -25,6 +25,7 @@ Form3::Form3(logic::CostCalculator& calculator, QWidget* parent)
     // its right-hand border line.
     for (QAbstractButton* period : ui->periodGroup->buttons())
         ui::fitCaption(period, ui->Frame3->geometry().right());
+    ui::fitCaptions(this);
     for (QLineEdit* result : {ui->Text3, ui->Text4})
         ui::keepWholeTextVisible(result);
     for (QLineEdit* box : {ui->Text1, ui->Text7, ui->Text8})

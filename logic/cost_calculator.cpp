@@ -3,8 +3,6 @@
 
 #include "number_text.h"
 
-#include <QLocale>
-
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -35,29 +33,36 @@ constexpr double kPeriodDays[] = {30, 90, 180, 365, 1095, 1825, 3650};
 constexpr double kBeyondExact = 9007199254740992.0; // 2^53
 
 const QString kTooLarge = u"計算結果が大きすぎます。入力した数値を確かめてください"_s;
+const QString kTooSmall = u"数値が小さすぎて計算できません。入力した数値を確かめてください"_s;
 
 bool tooLarge(double value)
 {
     return !std::isfinite(value) || std::abs(value) >= kBeyondExact;
 }
 
-// A number read from a box, refused when it is beyond what a double holds exactly.
-enum class Read
+// Reads a box's number into value, or says why not, naming the box by what it holds: text
+// that is no number, a number whose separators leave its value in doubt, or one beyond what
+// a double holds exactly.
+std::optional<QString> readAmount(const QString& text, const QString& field, double& value)
 {
-    Number,
-    NotANumber,
-    TooLarge
-};
-
-Read readAmount(const QString& text, double& value)
-{
-    const std::optional<double> number = readNumber(text);
-    if (!number)
-        return Read::NotANumber;
-    if (tooLarge(*number))
-        return Read::TooLarge;
-    value = *number;
-    return Read::Number;
+    const NumberReading reading = readNumberText(text);
+    switch (reading.kind) {
+    case NumberReading::Kind::Number:
+        break;
+    case NumberReading::Kind::NotANumber:
+        return field + u"を数値で入力してください"_s;
+    case NumberReading::Kind::Ambiguous:
+        return field +
+               u"は、3桁ごとの区切りを「,」、小数点を「.」として、1,500や0.3のように入力してください"_s;
+    case NumberReading::Kind::TooLarge:
+        return kTooLarge;
+    case NumberReading::Kind::TooSmall:
+        return kTooSmall;
+    }
+    if (tooLarge(reading.value))
+        return kTooLarge;
+    value = reading.value;
+    return std::nullopt;
 }
 
 // An exact fraction of 128-bit integers. Every number read is one exactly (see exactly()),
@@ -200,17 +205,11 @@ bool priceStep(const CostChoices& in, double& unitPrice, double& packYen, double
     }
     double yen = 0;
     double count = 0;
-    for (const auto& [text, value, unreadable] :
-         {std::tuple{&in.otherPackYen, &yen, u"たばこの値段（円）を数値で入力してください"_s},
-          std::tuple{&in.otherPackCount, &count, u"たばこの本数を数値で入力してください"_s}}) {
-        switch (readAmount(*text, *value)) {
-        case Read::Number:
-            break;
-        case Read::NotANumber:
-            messages << unreadable;
-            return false;
-        case Read::TooLarge:
-            messages << kTooLarge;
+    for (const auto& [text, field, value] :
+         {std::tuple{&in.otherPackYen, u"たばこの値段（円）"_s, &yen},
+          std::tuple{&in.otherPackCount, u"たばこの本数"_s, &count}}) {
+        if (const std::optional<QString> refused = readAmount(*text, field, *value)) {
+            messages << *refused;
             return false;
         }
     }
@@ -245,14 +244,9 @@ bool periodStep(const CostChoices& in, double& periodDays, QStringList& messages
         return true;
     }
     double days = 0;
-    switch (readAmount(in.otherPeriodDays, days)) {
-    case Read::Number:
-        break;
-    case Read::NotANumber:
-        messages << u"期間（日数）を数値で入力してください"_s;
-        return false;
-    case Read::TooLarge:
-        messages << kTooLarge;
+    if (const std::optional<QString> refused =
+            readAmount(in.otherPeriodDays, u"期間（日数）"_s, days)) {
+        messages << *refused;
         return false;
     }
     periodDays = days;
@@ -292,14 +286,8 @@ CalculationOutcome CostCalculator::periodCost(const CostChoices& choices, const 
         return outcome;
     }
     double perDay = 0;
-    switch (readAmount(perDayText, perDay)) {
-    case Read::Number:
-        break;
-    case Read::NotANumber:
-        outcome.messages << u"1日の喫煙本数を数値で入力してください"_s;
-        return outcome;
-    case Read::TooLarge:
-        outcome.messages << kTooLarge;
+    if (const std::optional<QString> refused = readAmount(perDayText, u"1日の喫煙本数"_s, perDay)) {
+        outcome.messages << *refused;
         return outcome;
     }
     const double cost = (steps->unitPrice * perDay) * steps->periodDays;
@@ -340,14 +328,8 @@ CalculationOutcome CostCalculator::reverseCalculation(const CostChoices& choices
         return outcome;
     }
     double target = 0;
-    switch (readAmount(targetText, target)) {
-    case Read::Number:
-        break;
-    case Read::NotANumber:
-        outcome.messages << u"目標金額を数値で入力してください"_s;
-        return outcome;
-    case Read::TooLarge:
-        outcome.messages << kTooLarge;
+    if (const std::optional<QString> refused = readAmount(targetText, u"目標金額"_s, target)) {
+        outcome.messages << *refused;
         return outcome;
     }
     const double perDay = (target / steps->periodDays) / steps->unitPrice;
@@ -376,11 +358,10 @@ QString formatAmount(double amount)
         return QString();
     // Written from the double itself: exact for any size, with no integer to overflow.
     const QString digits = QString::number(std::abs(whole), 'f', 0);
-    const QString separator = QLocale().groupSeparator();
     QString grouped;
     for (qsizetype i = 0; i < digits.size(); ++i) {
         if (i > 0 && (digits.size() - i) % 3 == 0)
-            grouped += separator;
+            grouped += kGroupSeparator;
         grouped += digits[i];
     }
     return whole < 0 ? u'-' + grouped : grouped;

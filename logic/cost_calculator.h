@@ -72,8 +72,9 @@ struct CalculationOutcome
 // option, the period step sets periodDays from the chosen period. A step that finds nothing
 // chosen, or a custom box left empty, says so and leaves its value as the last calculation
 // of either kind set it, and the calculation goes on with that value. A text that cannot be
-// read as a number, a number in any box or a result too large to be held as an exact whole
-// number (2^53 and beyond), stops the calculation with a message and nothing changed at all.
+// read as a number, or only as one of two (number_text.h), a number in any box or a result
+// too large to be held as an exact whole number (2^53 and beyond), stops the calculation with
+// a message and nothing changed at all.
 // The results are worked out exactly from the decimal numbers as typed, not in floating point,
 // so that a figure shown is never one rounded on the way.
 class CostCalculator
@@ -107,8 +108,8 @@ private:
 };
 
 // An amount in the "###,###,###" pattern: rounded to a whole number (halves away from zero),
-// digits grouped in threes with the locale's separator, a leading minus when negative, and
-// the empty text when it rounds to zero.
+// digits grouped in threes with "," in every locale (number_text.h), a leading minus when
+// negative, and the empty text when it rounds to zero.
 QString formatAmount(double amount);
 
 // The largest whole number not above the value, as plain digits with a minus when negative.

@@ -50,6 +50,7 @@ Form1::Form1(logic::ElapsedClock clock, QWidget* parent)
     ui::showPicture(ui->禁煙マーク, ui::Picture::NoSmokingMark);
     ui::widenToText(ui->Label1, kClientWidth);
     ui::fitIndicatorToHeight(ui->Check2);
+    ui::fitCaptions(this);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     setClientHeight(kFullClientHeight);
     ui::DigitKeyFilter::install(ui->禁煙時間分);

@@ -49,7 +49,8 @@ private slots:
     void initTestCase() { QLocale::setDefault(QLocale::c()); }
     void formatsAmounts_data();
     void formatsAmounts();
-    void groupSeparatorFollowsLocale();
+    void writtenAlikeAndReadBackInEveryLocale_data();
+    void writtenAlikeAndReadBackInEveryLocale();
     void floorsReverseResult_data();
     void floorsReverseResult();
     void periodCost_data();
@@ -91,13 +92,32 @@ void TestCostCalculator::formatsAmounts()
     QCOMPARE(logic::formatAmount(amount), expected);
 }
 
-void TestCostCalculator::groupSeparatorFollowsLocale()
+// One written form on every desktop, and a result read back from its own text, so that a
+// period cost pasted as the target amount gives the cigarettes a day it was worked out from.
+void TestCostCalculator::writtenAlikeAndReadBackInEveryLocale_data()
 {
-    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
-    QCOMPARE(logic::formatAmount(1241000), u"1,241,000"_s);
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    QCOMPARE(logic::formatAmount(1241000), u"1.241.000"_s);
+    QTest::addColumn<QString>("locale");
+    for (const char* locale :
+         {"C", "ja_JP", "en_US", "de_DE", "tr_TR", "fr_FR", "de_CH", "hi_IN", "ar_EG", "fa_IR"})
+        QTest::newRow(locale) << QString::fromLatin1(locale);
+}
+
+void TestCostCalculator::writtenAlikeAndReadBackInEveryLocale()
+{
+    QFETCH(QString, locale);
+    QLocale::setDefault(QLocale(locale));
+    CostCalculator calculator;
+    const CostChoices tenYears = choose(Price::Yen340For20, Days::TenYears);
+    const CalculationOutcome cost = calculator.periodCost(tenYears, u"20"_s);
+    const CalculationOutcome back =
+        calculator.reverseCalculation(tenYears, cost.result.value_or(QString()));
+    const QString negative = logic::formatAmount(-1234567.5);
     QLocale::setDefault(QLocale::c());
+    QCOMPARE(cost.result, std::optional(u"1,241,000"_s));
+    QCOMPARE(back.messages, QStringList());
+    QCOMPARE(back.result, std::optional(u"20"_s));
+    QCOMPARE(calculator.kept().targetAmount, 1241000.0);
+    QCOMPARE(negative, u"-1,234,568"_s);
 }
 
 void TestCostCalculator::floorsReverseResult_data()
@@ -166,6 +186,9 @@ void TestCostCalculator::periodCost_data()
     CostChoices largest = customPrice(u"9007199254740991"_s, u"1"_s, Days::Other);
     largest.otherPeriodDays = u"1"_s;
     QTest::newRow("largest exact whole") << largest << u"1"_s << u"9,007,199,254,740,991"_s;
+    CostChoices grouped = customPrice(u"1,000"_s, u"20"_s, Days::Other);
+    grouped.otherPeriodDays = u"1,500"_s;
+    QTest::newRow("thousands grouped, as results are written") << grouped << u"2"_s << u"150,000"_s;
 }
 
 void TestCostCalculator::periodCost()
@@ -317,9 +340,26 @@ void TestCostCalculator::unreadableTextStopsWithNothingChanged_data()
     QTest::newRow("infinity as count a day")
         << false << choose(Price::Yen250For20, Days::OneMonth) << u"Infinity"_s
         << QStringList{u"1日の喫煙本数を数値で入力してください"_s};
-    QTest::newRow("overflowing exponent")
-        << false << choose(Price::Yen250For20, Days::OneMonth) << u"1e999"_s
-        << QStringList{u"1日の喫煙本数を数値で入力してください"_s};
+    QTest::newRow("overflowing exponent") << false << choose(Price::Yen250For20, Days::OneMonth)
+                                          << u"1e999"_s << QStringList{kTooLarge};
+    QTest::newRow("a hundred thousand nines a day")
+        << false << choose(Price::Yen250For20, Days::OneMonth) << QString(100000, u'9')
+        << QStringList{kTooLarge};
+    QTest::newRow("a target beyond a double") << true << choose(Price::Yen250For20, Days::OneMonth)
+                                              << u"1e309"_s << QStringList{kTooLarge};
+    QTest::newRow("pack price below a double")
+        << true << customPrice(u"1e-400"_s, u"1"_s, Days::OneMonth) << u"500"_s
+        << QStringList{u"数値が小さすぎて計算できません。入力した数値を確かめてください"_s};
+    QTest::newRow("decimal comma a day")
+        << false << choose(Price::Yen250For20, Days::OneMonth) << u"1,5"_s
+        << QStringList{
+               u"1日の喫煙本数は、3桁ごとの区切りを「,」、小数点を「.」として、1,500や0.3のように入力してください"_s};
+    CostChoices europeanDays = choose(Price::Yen250For20, Days::Other);
+    europeanDays.otherPeriodDays = u"1.234,5"_s;
+    QTest::newRow("days grouped by points")
+        << false << europeanDays << u"2"_s
+        << QStringList{
+               u"期間（日数）は、3桁ごとの区切りを「,」、小数点を「.」として、1,500や0.3のように入力してください"_s};
     QTest::newRow("cost beyond exact whole numbers")
         << false << choose(Price::Yen250For20, Days::TenYears) << u"1e300"_s
         << QStringList{kTooLarge};

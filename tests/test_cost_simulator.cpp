@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QGroupBox>
+#include <QLocale>
 #include <QRadioButton>
 #include <QSignalSpy>
 
@@ -52,6 +53,9 @@ private slots:
     void keyFilterPerBox();
     void groupsAreIndependent();
     void calculatesIntoResultBoxes();
+    void resultPastedBackReadsTheSame();
+    void daysAsWritten_data();
+    void daysAsWritten();
     void enterCalculatesNothing();
     void resultBoxesAreReadOnlyAndBlue();
     void menuTwiceGivesOneWindow();
@@ -171,6 +175,70 @@ void TestCostSimulator::calculatesIntoResultBoxes()
     QCOMPARE(periodCost(w)->text(), QString());
     QCOMPARE(toldNow(*w), u"期間金額 0 円"_s);
     QVERIFY(user.shown.isEmpty());
+}
+
+// On this desktop, whatever its locale: the period cost, pasted as the target amount, gives
+// back the cigarettes a day it came from.
+void TestCostSimulator::resultPastedBackReadsTheSame()
+{
+    CostSimulator simulator;
+    Form3* w = simulator.show();
+    ScriptedAnswers user;
+    option(w, 7)->click();
+    option(w, 15)->click();
+    cigarettesADay(w)->setText(u"20"_s);
+    upperCalculate(w)->click();
+    QCOMPARE(periodCost(w)->text(), u"1,241,000"_s);
+    periodCost(w)->selectAll();
+    periodCost(w)->copy();
+    targetAmount(w)->setFocus();
+    targetAmount(w)->paste();
+    QCOMPARE(targetAmount(w)->text(), u"1,241,000"_s);
+    lowerCalculate(w)->click();
+    QCOMPARE(user.texts(), QStringList());
+    QCOMPARE(cigarettesAllowed(w)->text(), u"20"_s);
+}
+
+void TestCostSimulator::daysAsWritten_data()
+{
+    // 250 yen for 20, 2 a day: 25 yen a day.
+    QTest::addColumn<QString>("days");
+    QTest::addColumn<QString>("result");
+    QTest::addColumn<bool>("refusedWherePointsGroup");
+    QTest::newRow("grouped thousands") << u"1,500"_s << u"37,500"_s << false;
+    QTest::newRow("a day and a half") << u"1.5"_s << u"38"_s << false;
+    // Fifteen hundred, where "." groups digits: said so, rather than taken for one and a half.
+    QTest::newRow("a point and three digits") << u"1.500"_s << u"38"_s << true;
+    QTest::newRow("full-width, grouped") << u"１，５００"_s << u"37,500"_s << false;
+    QTest::newRow("a decimal comma") << u"1,5"_s << QString() << true;
+}
+
+void TestCostSimulator::daysAsWritten()
+{
+    QFETCH(QString, days);
+    QFETCH(QString, result);
+    QFETCH(bool, refusedWherePointsGroup);
+    const bool refused =
+        result.isEmpty() || (refusedWherePointsGroup && QLocale().groupSeparator() == u"."_s);
+    CostSimulator simulator;
+    Form3* w = simulator.show();
+    ScriptedAnswers user;
+    user.answerEveryBox(ui::Answer::Ok);
+    option(w, 1)->click();
+    option(w, 16)->click();
+    box(w, u"Text9"_s)->setText(days);
+    cigarettesADay(w)->setText(u"2"_s);
+    upperCalculate(w)->click();
+    if (refused) {
+        QCOMPARE(
+            user.texts(),
+            QStringList{
+                u"期間（日数）は、3桁ごとの区切りを「,」、小数点を「.」として、1,500や0.3のように入力してください"_s});
+        QCOMPARE(periodCost(w)->text(), QString());
+    } else {
+        QCOMPARE(user.texts(), QStringList());
+        QCOMPARE(periodCost(w)->text(), result);
+    }
 }
 
 void TestCostSimulator::enterCalculatesNothing()

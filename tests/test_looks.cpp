@@ -73,6 +73,13 @@ QRect captionRect(QCheckBox* check)
         .translated(check->pos());
 }
 
+// IPA P Gothic by the name the font database lists it under: fontconfig names a face in the
+// desktop's language.
+QString ipaPGothic()
+{
+    return QLocale::system().language() == QLocale::Japanese ? u"IPA Pゴシック"_s : u"IPAPGothic"_s;
+}
+
 } // namespace
 
 class TestLooks : public QObject
@@ -91,9 +98,7 @@ private slots:
 void TestLooks::initTestCase()
 {
     ui::installJapaneseUi(*qApp);
-    // The expected results are written with the Japanese group separator.
-    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
-    QCOMPARE(QFontInfo(QApplication::font()).family(), u"IPAPGothic"_s);
+    QCOMPARE(QFontInfo(QApplication::font()).family(), ipaPGothic());
 }
 
 void TestLooks::wholeResultIsVisible_data()
@@ -159,7 +164,7 @@ void TestLooks::wholeResultIsVisible()
     const qreal advance = QFontMetricsF(shown->font()).horizontalAdvance(result);
     QVERIFY2(advance < room.width(),
              qPrintable(u"%1 px of text in %2 px"_s.arg(advance).arg(room.width())));
-    QCOMPARE(QFontInfo(shown->font()).family(), u"IPAPGothic"_s);
+    QCOMPARE(QFontInfo(shown->font()).family(), ipaPGothic());
 
     // And so it is drawn: the blue digits begin clear of the box's left edge.
     const QList<int> ink = blueColumns(shown->grab().toImage(), shown->rect());
@@ -189,7 +194,7 @@ void TestLooks::optionCaptionsFitTheirFrames()
         const QString name = u"Option"_s + QString::number(number);
         auto* option = control<QRadioButton>(*w, name);
         const QGroupBox* frame = number <= 8 ? prices : periods;
-        QCOMPARE(QFontInfo(option->font()).family(), u"IPAPGothic"_s);
+        QCOMPARE(QFontInfo(option->font()).family(), ipaPGothic());
         QVERIFY2(option->sizeHint().width() <= option->width(),
                  qPrintable(name + u" is cut off"_s));
         const QRect inWindow(option->mapTo(w, QPoint(0, 0)), option->size());
@@ -256,13 +261,7 @@ void TestLooks::checkBoxesAreWholeAndApart()
 void TestLooks::formFamilyDrawnAsItsSubstitute()
 {
     const QString named = u"ＭＳ Ｐゴシック"_s;
-    const QString installed = u"IPAPGothic"_s;
-#ifdef Q_OS_WIN
-    // Windows knows the family by its English name too: there the controls keep the name.
-    const QString given = named;
-#else
-    const QString given = installed;
-#endif
+    const QString installed = ipaPGothic();
     MainWindow main;
     frmAbout about;
     main.window.show();
@@ -277,7 +276,7 @@ void TestLooks::formFamilyDrawnAsItsSubstitute()
     const QImage mainDrawn = main.window.grab().toImage();
     const QImage aboutDrawn = about.grab().toImage();
     ui::useInstalledFormFamily(*qApp);
-    QCOMPARE(QApplication::font().families().value(0), given);
+    QCOMPARE(QApplication::font().families().value(0), installed);
     QCOMPARE(QApplication::font().pointSize(), 9);
     QVERIFY(main.window.grab().toImage() == mainDrawn);
     QVERIFY(about.grab().toImage() == aboutDrawn);
@@ -291,7 +290,7 @@ void TestLooks::formFamilyDrawnAsItsSubstitute()
                 (family != named && family != installed))
                 continue;
             checked.append(shown->objectName());
-            QCOMPARE(family, given);
+            QCOMPARE(family, installed);
             QCOMPARE(QFontInfo(designed).family(), installed);
             const QImage drawn = shown->grab().toImage();
             QFont other = designed;

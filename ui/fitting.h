@@ -19,10 +19,24 @@ void widenToText(QWidget* control, int right);
 // caption's font just as much as it takes to fit.
 void fitCaption(QAbstractButton* button, int right);
 
+// Makes every caption of a window's labels and buttons that its box cuts off fit the box:
+// set closer, down to what still reads as set close, and then smaller. Captions that fit are
+// left as they are, as are the boxes, and so is everything where the installed face has the
+// forms' metrics (japanese_ui.h), which the boxes were made for.
+void fitCaptions(QWidget* window);
+
 // Keeps the whole text of a result box in view: when a text would run past the box, it is
 // drawn in a smaller (and, for the longest, narrower) font instead of being scrolled, so that
 // the box never shows only the end of a number. The box's text itself stays whole.
 void keepWholeTextVisible(QLineEdit* box);
+
+// The forms were laid out for a face whose line is as tall as its em square, 0.88 of it above
+// the baseline and 0.12 below, as ＭＳ Ｐゴシック and IPA P Gothic have it. Where the
+// application's font sets its lines further apart (Noto Sans CJK's are nearly half as tall
+// again), its captions are drawn on lines of the forms' height, each glyph's em square where
+// the forms' face has it, and menu bar items are as tall as with the forms' face: the ink
+// fits the forms' boxes, which the taller line would overrun. Elsewhere nothing changes.
+void keepFormLineHeight();
 
 // Draws a check box's indicator no taller than the box, one pixel clear of each edge, where
 // the style's own indicator would be cut off.

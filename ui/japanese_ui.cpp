@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "japanese_ui.h"
 
+#include "fitting.h"
+#include "installed_font.h"
+
 #include <QApplication>
 #include <QFont>
 #include <QFontDatabase>
@@ -15,53 +18,70 @@ namespace {
 // The family the forms name for their Japanese text.
 constexpr char16_t kFormFontFamily[] = u"ＭＳ Ｐゴシック";
 
-#ifdef Q_OS_WIN
-// Windows has the family itself wherever its Japanese fonts are installed; the substitutes
-// serve only where they are not, IPA P Gothic (its metrics) if installed.
-QStringList formFamilySubstitutes()
+// The faces that stand in for the family where it is not installed, best first: those made to
+// its metrics, which the forms' boxes fit as they are, then others, whose captions are fitted
+// to the boxes (fitting.h).
+struct Substitutes
 {
-    return {QStringLiteral("Meiryo"), QStringLiteral("Yu Gothic UI"), QStringLiteral("IPAPGothic")};
+    QStringList withFormMetrics;
+    QStringList others;
+};
+
+#ifdef Q_OS_WIN
+// A Windows whose language is not Japanese lists the family by its English name; where the
+// Japanese fonts are not installed at all, the faces of the same kind that are.
+Substitutes formFamilySubstitutes()
+{
+    return {{QStringLiteral("MS PGothic"), QStringLiteral("IPAPGothic")},
+            {QStringLiteral("Meiryo"), QStringLiteral("Yu Gothic UI")}};
 }
-// Windows knows the family by its English name as well, which the list of installed families
-// does not show: the controls keep the name and Qt finds the font behind it.
-constexpr bool kControlsNameTheInstalledFamily = false;
 // Windows has no shared folder of Qt's translations: the program carries Qt's own texts.
 QString translationsFolder()
 {
     return QStringLiteral(":/translations");
 }
 #else
-// IPA P Gothic has the metrics of the family the forms were laid out with.
-QStringList formFamilySubstitutes()
+// IPA P Gothic has the metrics of the family, and so has Takao P Gothic, made from it.
+Substitutes formFamilySubstitutes()
 {
-    return {QStringLiteral("IPAPGothic"), QStringLiteral("Noto Sans CJK JP"),
-            QStringLiteral("IPAGothic")};
+    return {{QStringLiteral("IPAPGothic"), QStringLiteral("TakaoPGothic")},
+            {QStringLiteral("IPAexGothic"), QStringLiteral("Noto Sans CJK JP"),
+             QStringLiteral("IPAGothic")}};
 }
-constexpr bool kControlsNameTheInstalledFamily = true;
 QString translationsFolder()
 {
     return QLibraryInfo::path(QLibraryInfo::TranslationsPath);
 }
 #endif
 
-// The first of the forms' family and its substitutes that is installed, as the font database
-// spells it; the family as named where none is (Qt then finds what it can). Not through
-// QFontDatabase::hasFamily(), which says yes to any name fontconfig has an alias for.
+struct FormFace
+{
+    QString family; // as the font database finds it
+    bool formMetrics;
+};
+
+// The first of the forms' family and its substitutes that is installed; the family as named
+// where none is (Qt then finds what it can). Looked up once: a run adds no fonts.
+const FormFace& formFace()
+{
+    static const FormFace face = [] {
+        const QString family = QString::fromUtf16(kFormFontFamily);
+        const Substitutes substitutes = formFamilySubstitutes();
+        const QStringList withFormMetrics = QStringList{family} + substitutes.withFormMetrics;
+        const QStringList listed = QFontDatabase::families();
+        for (const QString& name : withFormMetrics + substitutes.others) {
+            const QString found = native::listedNameOf(name, listed);
+            if (!found.isEmpty())
+                return FormFace{found, withFormMetrics.contains(name)};
+        }
+        return FormFace{family, false};
+    }();
+    return face;
+}
+
 QString installedFormFamily()
 {
-    QString family = QString::fromUtf16(kFormFontFamily);
-    if (!kControlsNameTheInstalledFamily)
-        return family;
-    const QStringList installed = QFontDatabase::families();
-    // QFont::substitutes() gives the names in lower case.
-    const QStringList candidates = QStringList{family} + QFont::substitutes(family);
-    for (const QString& candidate : candidates) {
-        for (const QString& name : installed) {
-            if (name.compare(candidate, Qt::CaseInsensitive) == 0)
-                return name;
-        }
-    }
-    return family;
+    return formFace().family;
 }
 
 } // namespace
@@ -69,7 +89,8 @@ QString installedFormFamily()
 void installJapaneseUi(QApplication& app)
 {
     const QString family = QString::fromUtf16(kFormFontFamily);
-    QFont::insertSubstitutions(family, formFamilySubstitutes());
+    const Substitutes substitutes = formFamilySubstitutes();
+    QFont::insertSubstitutions(family, substitutes.withFormMetrics + substitutes.others);
     QApplication::setFont(QFont(family, 9));
 
     // Only Qt's base texts (the standard buttons): the catalogue "qt_ja" would load every
@@ -88,6 +109,13 @@ void useInstalledFormFamily(QApplication& app)
         font.setFamilies({installedFormFamily()});
         app.setFont(font);
     }
+    if (!formFace().formMetrics)
+        keepFormLineHeight();
+}
+
+bool installedFaceHasFormMetrics()
+{
+    return formFace().formMetrics;
 }
 
 void useInstalledFormFamily(QWidget* window)

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
-// The "###,###,###" pattern and the floor of the reverse result, on arbitrary doubles.
+// The "###,###,###" pattern, read back as the number it shows, and the floor of the reverse
+// result, on arbitrary doubles.
 #include "logic/cost_calculator.h"
+#include "logic/number_text.h"
 
 #include <QRegularExpression>
 
@@ -25,9 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             std::abort();
         return 0;
     }
-    QString digits = shown;
-    digits.remove(u',');
-    const double back = digits.isEmpty() ? 0 : digits.toDouble();
+    // What is written reads back as the same number.
+    const double back = shown.isEmpty() ? 0 : logic::readNumber(shown).value_or(qQNaN());
     const double rounded = std::round(value);
     if (back != (rounded == 0 ? 0 : rounded))
         std::abort();

@@ -14,9 +14,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::optional<double> number = logic::readNumber(text);
     if (number && !std::isfinite(*number))
         std::abort();
-    // Blanks around a number never change what it reads as.
+    // Blanks around a text never change what it reads as.
     const std::optional<double> padded = logic::readNumber(u' ' + text + QStringLiteral("  "));
     if (padded.has_value() != number.has_value() || (number && *padded != *number))
+        std::abort();
+    const logic::NumberReading reading = logic::readNumberText(text);
+    if ((reading.kind == logic::NumberReading::Kind::Number) != number.has_value())
         std::abort();
 
     const std::optional<qint16> minutes = logic::readAbstinenceMinutes(text);

@@ -2,16 +2,12 @@
 // Linked into every widget test, and in force before the test's first line runs.
 #include "scripted_answers.h"
 
-#include <QLocale>
 #include <QtGlobal>
 
 namespace {
 
 void setUpWidgetTest()
 {
-    // The expected texts are what a Japanese desktop shows ("1,500"), whatever locale the
-    // machine running the tests is set to.
-    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
     // A box no test answers fails the test rather than waiting on the offscreen screen for
     // a click that never comes.
     ui::setMessageResponder(failUnscriptedBox);
