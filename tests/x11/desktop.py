@@ -40,9 +40,10 @@ def run(*args):
 class Program:
     """One started instance of the program, ended when the test is done with it."""
 
-    def __init__(self, path, env=None, stderr=subprocess.DEVNULL, cwd=None):
+    def __init__(self, path, env=None, stderr=subprocess.DEVNULL, cwd=None, preexec_fn=None):
         self.process = subprocess.Popen([path], env=env or os.environ.copy(), cwd=cwd,
-                                        stdout=subprocess.DEVNULL, stderr=stderr)
+                                        stdout=subprocess.DEVNULL, stderr=stderr,
+                                        preexec_fn=preexec_fn)
 
     @property
     def pid(self):
