@@ -55,7 +55,8 @@ TimeUpAlarm::~TimeUpAlarm()
 void TimeUpAlarm::raise()
 {
     m_rule.raise();
-    activate(m_window);
+    // The attention it asks for where this fails is its own, and goes with the answer.
+    bringForward(m_window);
     beep();
     m_zeroPlay = true;
     playIfDue();

@@ -25,12 +25,17 @@ void setStaysOnTop(QWidget* window, bool onTop)
     window->windowHandle()->setFlag(Qt::WindowStaysOnTopHint, onTop);
 }
 
-void activate(QWidget* window)
+void bringForward(QWidget* window)
 {
     if (window->isMinimized())
         window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
     window->raise();
     window->activateWindow();
+}
+
+void activate(QWidget* window)
+{
+    bringForward(window);
     // Activation is the window manager's to grant and arrives later, if at all.
     QTimer::singleShot(250, window, [w = QPointer<QWidget>(window)] {
         if (w && !w->isActiveWindow())

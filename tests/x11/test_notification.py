@@ -16,7 +16,8 @@ import unittest
 
 import pyatspi
 
-from desktop import Program, faketime_library, find, press, run, wait_for
+from desktop import Program, faketime_library, find, net_wm_state, press, run, wait_for
+from dock import DockListener
 from notifications import RealServer, StandInServer, send_signal
 from sound_server import SoundServer
 
@@ -179,6 +180,29 @@ class AlarmNotificationTest(unittest.TestCase):
         self.assertEqual([w for w in self.sound.loud_moments() if w > stopped + 0.7], [])
         self.assertEqual(len(self.server.notified()), 2)
         self.assertTrue(start.getState().contains(pyatspi.STATE_ENABLED))
+
+    def test_the_attention_mark_and_the_dock_go_with_an_answer_from_the_notification(self):
+        dock = DockListener()
+        self.addCleanup(dock.end)
+        frame, start = self.start("actions", "body")
+        # On another desktop at zero, the window is not brought forward: it asks for attention.
+        window = wait_for(self.program.visible_windows, what="the X window")[0]
+        run("xdotool", "set_desktop_for_window", str(window), "1")
+        for number, action in enumerate(("again", "stop")):
+            with self.subTest(action):
+                shown = self.notification(number)
+                wait_for(lambda: "_NET_WM_STATE_DEMANDS_ATTENTION" in net_wm_state(window),
+                         what="the request for attention")
+                wait_for(lambda: dock.seen() and dock.seen()[-1][1]["urgent"],
+                         what="the urgent dock")
+                self.server.send(f"invoke {shown['id']} {action}")
+                wait_for(lambda: frame.description == "", what="the answer")
+                wait_for(lambda: "DEMANDS_ATTENTION" not in net_wm_state(window),
+                         what="the request taken back")
+                wait_for(lambda: not dock.seen()[-1][1]["urgent"], what="the dock's urgency gone")
+                # Through the countdown that もう一度 started, up to its own zero.
+                time.sleep(1.5)
+                self.assertNotIn("DEMANDS_ATTENTION", net_wm_state(window))
 
     def test_a_key_in_the_window_withdraws_a_notification_without_actions(self):
         frame, _ = self.start("body")
