@@ -182,6 +182,55 @@ class TimeUpTest(unittest.TestCase):
         later = [when for when in self.sound.loud_moments() if when > answered + 0.7]
         self.assertEqual(later, [])
 
+    def test_a_sound_server_that_restarts_is_heard_at_the_next_play(self):
+        # The program reaches its sound server through a link that the test points at each
+        # new server, as a restarted server takes the old one's path.
+        servers = [SoundServer() for _ in range(4)]
+        for server in servers:
+            self.addCleanup(server.end)
+        link = os.path.join(self.work, "native")
+
+        def point_at(server):
+            os.symlink(os.path.join(server.home, "native"), link + ".new")
+            os.replace(link + ".new", link)
+
+        def heard(server, after=0):
+            return wait_for(lambda: [w for w in server.loud_moments() if w > after], timeout=10,
+                            interval=0.05, what="the alarm on the server")[0]
+
+        point_at(servers[0])
+        env = dict(os.environ, PULSE_SERVER=f"unix:{link}", LD_PRELOAD=faketime_library(),
+                   FAKETIME="+0 x10")
+        self.program = Program(PROGRAM, env=env)
+        frame = wait_for(lambda: self.program.top_levels("frame"), what="main window")[0]
+        start_one_minute(frame)
+        heard(servers[0])
+
+        # A gap: the server goes in the middle of the sound, and the next one comes a moment
+        # later. The next play, 25 s to the program after the one cut short, is heard.
+        servers[0].end()
+        cut = time.monotonic()
+        time.sleep(0.3)
+        point_at(servers[1])
+        self.assertLess(heard(servers[1]) - cut, 5)
+
+        # A handover: the next server is there before the last one goes.
+        point_at(servers[2])
+        servers[1].end()
+        cut = time.monotonic()
+        self.assertLess(heard(servers[2]) - cut, 5)
+        window = wait_for(self.program.visible_windows, what="the X window")[0]
+        run("xdotool", "windowactivate", "--sync", str(window), "key", "shift")
+        wait_for(lambda: frame.description == "", what="the answer")
+
+        # While no alarm sounds, the server goes and another comes: the next alarm is heard.
+        servers[2].end()
+        time.sleep(0.3)
+        point_at(servers[3])
+        started = time.monotonic()
+        start_one_minute(frame)
+        self.assertLess(abs(heard(servers[3]) - started - 6), 2)
+
     def test_a_sound_server_that_never_answers_does_not_hold_the_exit(self):
         # It takes the connection and says nothing, the way a hung server does.
         socket_path = os.path.join(self.work, "native")
