@@ -1,12 +1,16 @@
 // SPDX-License-Identifier: MIT
-// The alarm sound on Linux: the freedesktop sound theme's "alarm-clock-elapsed", played by
+// The alarm sound on Linux: the "alarm-clock-elapsed" of the desktop's sound theme, played by
 // libcanberra through the desktop's sound server.
 #include "sound_thread.h"
+
+#include "desktop_sound_theme.h"
+#include "logic/sound_theme.h"
 
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QStringList>
@@ -149,25 +153,18 @@ private:
     CaProplistDestroy m_proplistDestroy = nullptr;
 };
 
-// The event's sound in each data folder's freedesktop theme, in the order the sound theme
-// rules look for it. Handing libcanberra a file rather than the event's name keeps it from
-// writing its cache of looked-up events into the user's home folder. A ".disabled" file in
-// the theme turns the sound off.
-QStringList alarmSoundFiles()
+// The event's sound in the theme's chain of themes, best first, as the sound theme rules
+// look for it. Handing libcanberra a file rather than the event's name keeps it from writing
+// its cache of looked-up events into the user's home folder.
+QStringList alarmSoundFiles(const QString& theme)
 {
-    const QString base = QStringLiteral("/sounds/freedesktop/stereo/alarm-clock-elapsed");
-    QStringList files;
-    for (const QString& folder :
-         QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation)) {
-        if (QFileInfo::exists(folder + base + QStringLiteral(".disabled")))
-            return QStringList();
-        for (const char* suffix : {".oga", ".ogg", ".wav"}) {
-            const QString file = folder + base + QLatin1String(suffix);
-            if (QFileInfo(file).isFile())
-                files.append(file);
-        }
-    }
-    return files;
+    const QString locale = QLocale::system().name();
+    QStringList locales{locale};
+    if (const qsizetype cut = locale.indexOf(u'_'); cut > 0)
+        locales.append(locale.left(cut));
+    return logic::soundThemeFiles(
+        QStringLiteral("alarm-clock-elapsed"), theme,
+        QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation), locales);
 }
 
 // What the file holds is at fault, not the sound server: the next folder's file may play.
@@ -243,10 +240,21 @@ void prepare()
     Q_UNUSED(prepared);
 }
 
-void play(const QByteArray& description, const std::function<void(bool played)>& ended)
+QString desktopTheme()
+{
+    return desktopSoundTheme();
+}
+
+void lookAhead()
+{
+    askDesktopSoundTheme();
+}
+
+void play(const QByteArray& description, const QString& theme,
+          const std::function<void(bool played)>& ended)
 {
     EventSounds& sounds = EventSounds::instance();
-    for (const QString& file : alarmSoundFiles()) {
+    for (const QString& file : alarmSoundFiles(theme)) {
         // A file the user cannot read is passed over as the library would fail on it.
         if (!QFile(file).open(QIODevice::ReadOnly))
             continue;

@@ -99,6 +99,9 @@ void TimeUpAlarm::onSoundFinished(bool played)
 
 bool TimeUpAlarm::take(logic::AlarmInput input)
 {
+    // The countdown that starts will end with the sound: what it takes is learnt meanwhile.
+    if (input == logic::AlarmInput::CountdownStarted)
+        m_sound.lookAhead();
     if (!m_rule.take(input))
         return false;
     lower();

@@ -4,6 +4,7 @@ set, and at zero it plays the alarm through a real PulseAudio server, again and 
 the user answers; without a server it ends as before and says nothing, and a server that never
 answers does not keep the program from ending."""
 
+import math
 import os
 import re
 import shutil
@@ -15,10 +16,11 @@ import tempfile
 import threading
 import time
 import unittest
+import wave
 
 import pyatspi
 
-from desktop import Program, faketime_library, find, press, run, wait_for
+from desktop import Program, end_processes, faketime_library, find, press, run, wait_for
 from sound_server import SoundServer
 
 PROGRAM = sys.argv.pop(1)
@@ -60,6 +62,18 @@ def clock_label(frame):
 def seconds_of_day(text):
     hours, minutes, seconds = (int(part) for part in text.split(":"))
     return hours * 3600 + minutes * 60 + seconds
+
+
+def bus_has(name):
+    return "boolean true" in run(
+        "dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
+        "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner", f"string:{name}")
+
+
+def xsettings_owned():
+    from Xlib import display
+    screen = display.Display()
+    return screen.get_selection_owner(screen.intern_atom("_XSETTINGS_S0")) != 0
 
 
 def files_under(folder):
@@ -230,6 +244,80 @@ class TimeUpTest(unittest.TestCase):
         started = time.monotonic()
         start_one_minute(frame)
         self.assertLess(abs(heard(servers[3]) - started - 6), 2)
+
+    def make_theme(self):
+        """A theme of the user's, "mine", with no sounds of its own, that inherits from
+        "short", whose alarm is a tone of half a second where the freedesktop theme's rings
+        for five; gives the data folder that holds them."""
+        data = os.path.join(self.work, "data")
+        for theme, index in (("mine", "Inherits=short,freedesktop"),
+                             ("short", "Directories=stereo\n\n[stereo]\nOutputProfile=stereo")):
+            os.makedirs(os.path.join(data, "sounds", theme, "stereo"))
+            with open(os.path.join(data, "sounds", theme, "index.theme"), "w",
+                      encoding="utf-8") as text:
+                text.write(f"[Sound Theme]\nName={theme}\n{index}\n")
+        with wave.open(os.path.join(data, "sounds", "short", "stereo",
+                                    "alarm-clock-elapsed.wav"), "wb") as tone:
+            tone.setnchannels(1)
+            tone.setsampwidth(2)
+            tone.setframerate(8000)
+            tone.writeframes(b"".join(
+                int(12000 * math.sin(2 * math.pi * 440 * i / 8000)).to_bytes(2, "little", signed=True)
+                for i in range(4000)))
+        return data
+
+    def test_the_sound_theme_the_desktop_names_is_played(self):
+        self.sound = SoundServer()
+        data = self.make_theme()
+        home_before = files_under(os.environ["HOME"])
+
+        def by_xsettings():
+            config = os.path.join(self.work, "xsettingsd.conf")
+            with open(config, "w", encoding="utf-8") as settings:
+                settings.write('Net/SoundThemeName "mine"\nNet/ThemeName "Adwaita"\n')
+            return [subprocess.Popen(["xsettingsd", "-c", config], stdout=subprocess.DEVNULL,
+                                     stderr=subprocess.DEVNULL)], xsettings_owned
+
+        def by_gnome_setting():
+            # GNOME's own setting, in a settings file of the session's, as the portal that
+            # GNOME's desktop runs reads it; the portal is started here, not by the bus.
+            env = dict(os.environ, GSETTINGS_BACKEND="keyfile")
+            subprocess.run(["gsettings", "set", "org.gnome.desktop.sound", "theme-name", "mine"],
+                           env=env, check=True, timeout=10)
+            backend = subprocess.Popen(["/usr/libexec/xdg-desktop-portal-gtk"], env=env,
+                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            wait_for(lambda: bus_has("org.freedesktop.impl.portal.desktop.gtk"),
+                     what="the portal's GTK side")
+            portal = subprocess.Popen(["/usr/libexec/xdg-desktop-portal"],
+                                      env=dict(env, XDG_CURRENT_DESKTOP="GNOME"),
+                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            return [backend, portal], lambda: bus_has("org.freedesktop.portal.Desktop")
+
+        for name, settings in (("XSETTINGS", by_xsettings), ("GNOME's setting", by_gnome_setting)):
+            with self.subTest(name):
+                helpers, ready = settings()
+                try:
+                    wait_for(ready, what="the desktop's settings")
+                    env = dict(os.environ, PULSE_SERVER=self.sound.address, XDG_DATA_HOME=data,
+                               LD_PRELOAD=faketime_library(), FAKETIME="+0 x10")
+                    self.program = Program(PROGRAM, env=env)
+                    frame = wait_for(lambda: self.program.top_levels("frame"),
+                                     what="main window")
+                    heard = len(self.sound.plays(gap=1))
+                    start_one_minute(frame[0])
+                    wait_for(lambda: len(self.sound.plays(gap=1)) > heard + 1, timeout=20,
+                             what="two plays of the alarm")
+                    first = self.sound.plays(gap=1)[heard]
+                    self.assertLess(first[1] - first[0], 1.5, "the theme's half-second tone")
+                finally:
+                    if self.program is not None:
+                        self.program.end()
+                        self.program = None
+                    end_processes(helpers)
+        # The sound was looked up without libcanberra's cache of events in the home folder.
+        written = [path for path in files_under(os.environ["HOME"]) if path not in home_before
+                   and "/glib-2.0/settings/" not in path]
+        self.assertEqual(written, [])
 
     def test_a_sound_server_that_never_answers_does_not_hold_the_exit(self):
         # It takes the connection and says nothing, the way a hung server does.
