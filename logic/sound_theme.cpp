@@ -19,7 +19,7 @@ const QString kStereo = QStringLiteral("stereo");
 // More than any desktop's chain, and enough to end a chain that is no chain.
 constexpr qsizetype kMostThemes = 16;
 // A theme's index.theme is a few lines; a bigger file is no index.
-constexpr qint64 kLargestIndex = 64 * 1024;
+constexpr qint64 kLargestIndex = qint64{64} * 1024;
 
 QStringList listValue(const QString& value)
 {
@@ -188,7 +188,7 @@ QStringList soundThemeFiles(const QString& event, const QString& theme,
     QString name = event;
     for (;;) {
         bool disabled = false;
-        const QStringList files = filesForName(name, chain, dataFolders, locales, disabled);
+        QStringList files = filesForName(name, chain, dataFolders, locales, disabled);
         if (!files.isEmpty() || disabled)
             return files;
         const qsizetype dash = name.lastIndexOf(u'-');

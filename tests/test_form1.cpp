@@ -441,7 +441,9 @@ void TestForm1::giveUpQuestionClosesAtZero()
     ui::setMessageResponder({});
     QString asked;
     bool closedByZero = false;
-    QTimer::singleShot(0, &w.window, [&] {
+    QTimer zeroWhileAsked;
+    zeroWhileAsked.setSingleShot(true);
+    connect(&zeroWhileAsked, &QTimer::timeout, &w.window, [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!box)
             return;
@@ -449,11 +451,15 @@ void TestForm1::giveUpQuestionClosesAtZero()
         w.tick();
         closedByZero = !box->isVisible();
     });
+    zeroWhileAsked.start(0);
     // Should the box stay, it is closed for the test to go on, and the test fails.
-    QTimer::singleShot(3000, &w.window, [] {
+    QTimer stillThere;
+    stillThere.setSingleShot(true);
+    connect(&stillThere, &QTimer::timeout, &w.window, [] {
         if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
             box->reject();
     });
+    stillThere.start(3000);
     w.giveUpButton()->click();
     ui::setMessageResponder(failUnscriptedBox);
 
