@@ -4,7 +4,10 @@
 // Whoever is on the bus can send the server's two signals, and a server that restarts hands
 // out the same ids again to other programs. So a notification is known by the server that
 // gave its id as well as by the id: the server's own connection on the bus (its unique name),
-// which the bus names as the sender of the reply to Notify and of every signal. An answer
+// which the bus names as the sender of every signal. The id comes in the reply to Notify,
+// from the connection that owned the name then: the bus says which one, when asked and each
+// time the name changes hands (the reply itself names its sender in Qt 6.4, no longer in
+// Qt 6.8). An answer
 // counts only from that connection and only for an id it gave the program, and the program's
 // calls about its notifications go to that connection alone, never to whichever server owns
 // the name by then. When the connection leaves the name, everything it gave goes with it.
@@ -98,6 +101,10 @@ struct TimeUpNotification::Private
     TimeUpNotification* q;
     NotificationSignals* relay = nullptr;
     QDBusServiceWatcher* owners = nullptr;
+    // Who owns the name, as the bus last said; and how many times it has changed hands since
+    // the program first asked, so that a late answer to the question does not undo a change.
+    QString owner;
+    quint64 ownerChanges = 0;
     // The notification on show; none while there is none, or while its id is on the way.
     Posted current;
     // The server that gave the ids below, and the ids: the one on show and those before it.
@@ -162,10 +169,24 @@ void TimeUpNotification::Private::listen(const QDBusConnection& bus)
             [this](const QString&, const QString& oldOwner, const QString& newOwner) {
                 onOwnerChanged(oldOwner, newOwner);
             });
+    QDBusMessage ask = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetNameOwner"));
+    ask << kService;
+    auto* asked = new QDBusPendingCallWatcher(bus.asyncCall(ask, kCapabilitiesWait), q);
+    connect(asked, &QDBusPendingCallWatcher::finished, q,
+            [this, changes = ownerChanges](QDBusPendingCallWatcher* watcher) {
+                watcher->deleteLater();
+                const QDBusPendingReply<QString> reply = *watcher;
+                if (reply.isValid() && changes == ownerChanges)
+                    owner = reply.value();
+            });
 }
 
 void TimeUpNotification::Private::onOwnerChanged(const QString& oldOwner, const QString& newOwner)
 {
+    owner = newOwner;
+    ++ownerChanges;
     if (!oldOwner.isEmpty()) {
         // Its ids mean nothing to whoever comes next.
         if (current.server == oldOwner) {
@@ -229,13 +250,13 @@ void TimeUpNotification::Private::post(quint64 shownNow, bool withActions)
     };
     // A notification to replace is asked of the server that gave it, and of no other.
     const Posted replaced = latest;
-    QDBusMessage notify =
-        call(replaced.isSet() ? replaced.server : kService, QStringLiteral("Notify"));
+    const QString destination = replaced.isSet() ? replaced.server : kService;
+    QDBusMessage notify = call(destination, QStringLiteral("Notify"));
     notify << QStringLiteral("SORAVEL") << replaced.id << QStringLiteral("soravel") << summary
            << body << actions << hints << 0;
     auto* posting = new QDBusPendingCallWatcher(bus->asyncCall(notify, kWaitForTheId), q);
     connect(posting, &QDBusPendingCallWatcher::finished, q,
-            [this, shownNow, withActions, replaced](QDBusPendingCallWatcher* watcher) {
+            [this, shownNow, withActions, replaced, destination](QDBusPendingCallWatcher* watcher) {
                 watcher->deleteLater();
                 const QDBusPendingReply<uint> reply = *watcher;
                 const bool stillWanted = shownNow == shown && wanted;
@@ -248,8 +269,11 @@ void TimeUpNotification::Private::post(quint64 shownNow, bool withActions)
                     }
                     return;
                 }
-                const Posted now{reply.reply().service(), reply.value()};
-                if (!now.isSet())
+                QString from = reply.reply().service();
+                if (from.isEmpty())
+                    from = destination.startsWith(u':') ? destination : owner;
+                const Posted now{from, reply.value()};
+                if (!now.isSet() || now.server.isEmpty())
                     return;
                 if (server != now.server) {
                     server = now.server;

@@ -77,13 +77,18 @@ class StandInServer:
 class RealServer:
     """One of Debian's notification servers, started by the test rather than by the bus."""
 
-    COMMANDS = {
-        "notification-daemon": ["/usr/lib/notification-daemon/notification-daemon"],
-        "mate-notification-daemon": ["/usr/lib/mate-notification-daemon/mate-notification-daemon"],
+    # Where Debian 12 and Debian 13 keep each.
+    PLACES = {
+        "notification-daemon": ["/usr/lib/notification-daemon/notification-daemon",
+                                "/usr/libexec/notification-daemon/notification-daemon"],
+        "mate-notification-daemon": ["/usr/lib/mate-notification-daemon/mate-notification-daemon",
+                                     "/usr/libexec/mate-notification-daemon/"
+                                     "mate-notification-daemon"],
     }
 
     def __init__(self, which):
-        self.process = subprocess.Popen(self.COMMANDS[which], stdout=subprocess.DEVNULL,
+        command = next(path for path in self.PLACES[which] if os.path.exists(path))
+        self.process = subprocess.Popen([command], stdout=subprocess.DEVNULL,
                                         stderr=subprocess.DEVNULL)
         self.name = wait_for(name_owner, what=f"{which} on the bus")
         self.pid = self.process.pid

@@ -339,7 +339,7 @@ class RealServerTest(unittest.TestCase):
         time.sleep(0.5)
         self.assertEqual(len(self.server.popups(TIME_UP)), 1)
         # Its buttons answer only a real click, not the accessibility layer's.
-        self.click(find(popups[0], lambda n: n.getRoleName() == "push button"
+        self.click(find(popups[0], lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON
                         and n.name == "止める"))
         wait_for(lambda: self.frame.description == "", what="the answer from the popup")
         start = find(self.frame, lambda n: n.name == "禁煙スタート")
@@ -349,7 +349,7 @@ class RealServerTest(unittest.TestCase):
         self.start("mate-notification-daemon")
         popup = self.alarm()[0]
         # The close box beside the summary, the one button without a name.
-        press(find(popup, lambda n: n.getRoleName() == "push button" and n.name == ""))
+        press(find(popup, lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON and n.name == ""))
         wait_for(lambda: self.frame.description == "", what="the answer")
         self.assertEqual(self.server.popups(TIME_UP), [])
 

@@ -24,6 +24,7 @@ from desktop import Program, end_processes, faketime_library, find, press, run, 
 from sound_server import SoundServer
 
 PROGRAM = sys.argv.pop(1)
+SETTINGS_PORTAL = os.path.join(os.path.dirname(__file__), "settings_portal.py")
 
 
 def remaining(frame):
@@ -279,19 +280,11 @@ class TimeUpTest(unittest.TestCase):
                                      stderr=subprocess.DEVNULL)], xsettings_owned
 
         def by_gnome_setting():
-            # GNOME's own setting, in a settings file of the session's, as the portal that
-            # GNOME's desktop runs reads it; the portal is started here, not by the bus.
-            env = dict(os.environ, GSETTINGS_BACKEND="keyfile")
-            subprocess.run(["gsettings", "set", "org.gnome.desktop.sound", "theme-name", "mine"],
-                           env=env, check=True, timeout=10)
-            backend = subprocess.Popen(["/usr/libexec/xdg-desktop-portal-gtk"], env=env,
-                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            wait_for(lambda: bus_has("org.freedesktop.impl.portal.desktop.gtk"),
-                     what="the portal's GTK side")
-            portal = subprocess.Popen(["/usr/libexec/xdg-desktop-portal"],
-                                      env=dict(env, XDG_CURRENT_DESKTOP="GNOME"),
-                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            return [backend, portal], lambda: bus_has("org.freedesktop.portal.Desktop")
+            # GNOME's own setting, as GNOME's settings portal serves it.
+            portal = subprocess.Popen(
+                [sys.executable, SETTINGS_PORTAL, "org.gnome.desktop.sound", "theme-name",
+                 "mine"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            return [portal], lambda: bus_has("org.freedesktop.portal.Desktop")
 
         for name, settings in (("XSETTINGS", by_xsettings), ("GNOME's setting", by_gnome_setting)):
             with self.subTest(name):
@@ -315,8 +308,7 @@ class TimeUpTest(unittest.TestCase):
                         self.program = None
                     end_processes(helpers)
         # The sound was looked up without libcanberra's cache of events in the home folder.
-        written = [path for path in files_under(os.environ["HOME"]) if path not in home_before
-                   and "/glib-2.0/settings/" not in path]
+        written = [path for path in files_under(os.environ["HOME"]) if path not in home_before]
         self.assertEqual(written, [])
 
     def test_a_sound_server_that_never_answers_does_not_hold_the_exit(self):
