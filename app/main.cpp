@@ -3,6 +3,7 @@
 #include "logic/instance_lock.h"
 #include "platform_choice.h"
 #include "resource_limits.h"
+#include "session_end.h"
 #include "start_up.h"
 #include "ui/alarm_sound.h"
 #include "ui/enter_key.h"
@@ -75,6 +76,10 @@ int run(int argc, char* argv[])
         std::make_unique<start_up::PlatformGuard>(argc, argv);
     QApplication app(argc, argv);
     guard.reset();
+    // Every event loop ends, the boxes' too, and the run unwinds as after the last window.
+    session_end::Watch ending;
+    QObject::connect(&ending, &session_end::Watch::requested, &app,
+                     [] { QCoreApplication::exit(EXIT_SUCCESS); });
     watch.watchWindows();
     QCoreApplication::setApplicationName(QStringLiteral("soravel"));
     QCoreApplication::setApplicationVersion(QStringLiteral(SORAVEL_VERSION));
@@ -108,8 +113,9 @@ int run(int argc, char* argv[])
 int main(int argc, char* argv[])
 {
     const int status = run(argc, argv);
-    // The windows and Qt are gone; a sound thread still waiting on a sound server is not
-    // waited for.
+    // The windows and Qt are gone: a run ended by a signal now ends as the signal asked, and
+    // a sound thread still waiting on a sound server is not waited for.
+    session_end::finishProcess();
     ui::AlarmSound::exitIfStuck(status);
     return status;
 }

@@ -128,6 +128,8 @@ void Form1::onTimer1Timeout()
         return;
     const bool reachedZero = result == logic::TickResult::ReachedZero;
     if (reachedZero) {
+        if (m_askingToGiveUp)
+            ui::closeMessageBox(this);
         // The window forward, the beep, the sound and the notification.
         m_alarm.raise();
         ui::announce(this, QStringLiteral("禁煙時間が終了しました。"));
@@ -192,6 +194,7 @@ void Form1::onCommand1Clicked()
     // The old alarm ends before the new countdown begins.
     m_alarm.take(logic::AlarmInput::CountdownStarted);
     m_startedMinutes = *minutes;
+    ++m_countdownsStarted;
     m_countdown.start(*minutes);
     // The time left waits for the next timer event.
     showCountdownLook(true);
@@ -211,11 +214,17 @@ void Form1::onTimeLeftKeyActivated()
 void Form1::giveUp()
 {
     lastAnswer = 0;
+    const quint64 askedAbout = m_countdownsStarted;
+    m_askingToGiveUp = true;
     const ui::Answer answer =
         ui::messageBox(this, QStringLiteral("もう少し我慢できませんか？\r\n本当に断念しますか？"),
                        QStringLiteral("禁断症状？？？"), ui::Buttons::OkCancel, ui::Icon::Warning);
+    m_askingToGiveUp = false;
     lastAnswer = static_cast<qint16>(answer);
-    if (answer != ui::Answer::Ok)
+    // A countdown that reached zero meanwhile is over, and one started since is not the one
+    // asked about.
+    if (answer != ui::Answer::Ok || m_countdown.state() != logic::CountdownState::Running ||
+        m_countdownsStarted != askedAbout)
         return;
 
     m_countdown.giveUp();

@@ -111,6 +111,11 @@ private:
     logic::Countdown m_countdown;
     // The minutes of the latest countdown, for the notification's もう一度.
     qint16 m_startedMinutes = 0;
+    // The countdowns started so far, and whether the give-up confirmation is on show: zero
+    // ends the countdown it asks about and closes it, and its answer counts only for the
+    // countdown it asked about.
+    quint64 m_countdownsStarted = 0;
+    bool m_askingToGiveUp = false;
     ui::TimeUpAlarm m_alarm;
     // The button pressed in the latest give-up or exit confirmation. Nothing reads it back:
     // the window's design names this field as the place the answer is kept, and it stays so

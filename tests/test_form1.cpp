@@ -9,10 +9,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -42,6 +44,8 @@ private slots:
     void clockShowsTimeOfDay();
     void alarmAtZeroUntilAnswered_data();
     void alarmAtZeroUntilAnswered();
+    void giveUpQuestionClosesAtZero();
+    void giveUpAnsweredAfterAnotherStart();
     void screenReaderIsTold();
     void menusOpenFromTheKeyboard_data();
     void menusOpenFromTheKeyboard();
@@ -426,6 +430,66 @@ void TestForm1::alarmAtZeroUntilAnswered()
     QTest::mouseClick(label, Qt::LeftButton);
     QCOMPARE(answered.count(), 1);
     QCOMPARE(raised.count(), 1);
+}
+
+// The real box, which the timer's events reach while it waits for the user.
+void TestForm1::giveUpQuestionClosesAtZero()
+{
+    MainWindow w;
+    w.start(u"1"_s);
+    w.tick(59);
+    ui::setMessageResponder({});
+    QString asked;
+    bool closedByZero = false;
+    QTimer zeroWhileAsked;
+    zeroWhileAsked.setSingleShot(true);
+    connect(&zeroWhileAsked, &QTimer::timeout, &w.window, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        asked = box->text();
+        w.tick();
+        closedByZero = !box->isVisible();
+    });
+    zeroWhileAsked.start(0);
+    // Should the box stay, it is closed for the test to go on, and the test fails.
+    QTimer stillThere;
+    stillThere.setSingleShot(true);
+    connect(&stillThere, &QTimer::timeout, &w.window, [] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+            box->reject();
+    });
+    stillThere.start(3000);
+    w.giveUpButton()->click();
+    ui::setMessageResponder(failUnscriptedBox);
+
+    QCOMPARE(asked, u"もう少し我慢できませんか？\n本当に断念しますか？"_s);
+    QVERIFY(closedByZero);
+    QCOMPARE(w.remaining(), u"0/0"_s);
+    QVERIFY(w.hasLook(Look::Idle));
+    QCOMPARE(w.window.accessibleDescription(), u"禁煙時間が終了しました。"_s);
+}
+
+// Zero came while the question waited, and the notification's もう一度 started the same
+// minutes again: the OK given after all that was meant for the countdown that is over.
+void TestForm1::giveUpAnsweredAfterAnotherStart()
+{
+    MainWindow w;
+    w.start(u"1"_s);
+    w.tick(59);
+    QSignalSpy answered(&w.window, &Form1::alarmAnswered);
+    ui::setMessageResponder([&](const ui::MessageRequest&) {
+        w.tick();
+        emit w.window.findChild<ui::TimeUpAlarm*>()->againRequested();
+        return ui::Answer::Ok;
+    });
+    w.giveUpButton()->click();
+    ui::setMessageResponder(failUnscriptedBox);
+
+    QVERIFY(w.hasLook(Look::Running));
+    QCOMPARE(answered.count(), 1);
+    w.tick();
+    QCOMPARE(w.remaining(), u"0/59"_s);
 }
 
 void TestForm1::screenReaderIsTold()

@@ -20,7 +20,9 @@ esac
 build=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools qt6-base-private-dev
        libgl-dev libwayland-dev fonts-ipafont-gothic qt6-translations-l10n qt6-wayland)
 test=(passwd util-linux xvfb openbox xdotool x11-utils wmctrl dbus-x11 dbus-daemon dbus-bin at-spi2-core python3-pyatspi python3-xlib faketime
-      dunst desktop-file-utils appstream dpkg-dev file devscripts lintian locales fonts-noto-cjk
+      dunst notification-daemon mate-notification-daemon
+      xsettingsd
+      desktop-file-utils appstream dpkg-dev file devscripts lintian locales fonts-noto-cjk
       pulseaudio pulseaudio-utils libcanberra0 libcanberra-pulse sound-theme-freedesktop
       clang "$clang_runtime" clang-format clang-tidy git
       orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng

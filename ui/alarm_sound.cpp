@@ -136,10 +136,13 @@ bool AlarmSound::play(const QString& description)
     m_busy = true;
     const quint64 play = ++m_play;
     sound_system::prepare();
-    sound_thread::post([reports = m_reports, play, text = description.toUtf8()] {
-        sound_system::play(text,
+    sound_thread::post([reports = m_reports, play, text = description.toUtf8(),
+                        theme = sound_system::desktopTheme()] {
+        sound_system::play(text, theme,
                            [reports, play](bool played) { Reports::send(reports, play, played); });
     });
+    // For the plays after this one.
+    sound_system::lookAhead();
     return true;
 }
 
@@ -147,6 +150,11 @@ void AlarmSound::stop()
 {
     if (m_busy)
         sound_system::stop();
+}
+
+void AlarmSound::lookAhead()
+{
+    sound_system::lookAhead();
 }
 
 void AlarmSound::onReport(quint64 play, bool played)

@@ -1,12 +1,16 @@
 // SPDX-License-Identifier: MIT
-// The alarm sound on Linux: the freedesktop sound theme's "alarm-clock-elapsed", played by
+// The alarm sound on Linux: the "alarm-clock-elapsed" of the desktop's sound theme, played by
 // libcanberra through the desktop's sound server.
 #include "sound_thread.h"
+
+#include "desktop_sound_theme.h"
+#include "logic/sound_theme.h"
 
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QStringList>
@@ -26,6 +30,7 @@ struct ca_context;
 struct ca_proplist;
 using CaFinished = void (*)(ca_context*, std::uint32_t, int, void*);
 using CaContextCreate = int (*)(ca_context**);
+using CaContextDestroy = int (*)(ca_context*);
 using CaContextSetDriver = int (*)(ca_context*, const char*);
 using CaContextChangeProps = int (*)(ca_context*, ...);
 using CaContextPlayFull = int (*)(ca_context*, std::uint32_t, ca_proplist*, CaFinished, void*);
@@ -42,10 +47,12 @@ constexpr const char* kApplicationId = "application.id";
 constexpr const char* kEnd = nullptr;
 constexpr int kSuccess = 0;
 constexpr int kNotSupported = -1;
+constexpr int kState = -3;
 constexpr int kCorrupt = -7;
 constexpr int kNotFound = -9;
 constexpr int kAccess = -13;
 constexpr int kIo = -14;
+constexpr int kDisconnected = -18;
 constexpr std::uint32_t kAlarmId = 1;
 
 template <typename T> T symbol(void* library, const char* name)
@@ -53,9 +60,13 @@ template <typename T> T symbol(void* library, const char* name)
     return reinterpret_cast<T>(dlsym(library, name));
 }
 
-// Used on the sound thread only. One context for the life of the process: destroying it
-// would cut the sound short, and it keeps the connection to the sound server for the next
-// play. Never destroyed, since the sound server's thread may still be using it at exit.
+// Used on the sound thread only. One context at a time, which keeps the connection to the
+// sound server from one play to the next. When the server goes away the library reconnects
+// once, at that moment: a server that comes back a moment later (a crash, a restart) finds
+// the context broken for good. Such a context is put away at the next play and a new one
+// connects anew, so every play tries the server that is there now. The context in use is
+// never destroyed otherwise: that would cut the sound short, and at exit the sound
+// server's thread may still be using it.
 class EventSounds
 {
 public:
@@ -69,6 +80,8 @@ public:
     // sound started.
     int play(const QByteArray& file, const QByteArray& description, CaFinished ended, void* data)
     {
+        if (!m_context && m_create)
+            m_context = newContext();
         if (!m_context)
             return kNotSupported;
         ca_proplist* properties = nullptr;
@@ -76,7 +89,14 @@ public:
             return kNotSupported;
         m_proplistSets(properties, kMediaFilename, file.constData());
         m_proplistSets(properties, kEventDescription, description.constData());
-        const int result = m_playFull(m_context, kAlarmId, properties, ended, data);
+        int result = m_playFull(m_context, kAlarmId, properties, ended, data);
+        if (result == kState || result == kDisconnected) {
+            // Nothing plays on a broken context, so nothing is cut short.
+            m_destroy(m_context);
+            m_context = newContext();
+            result = m_context ? m_playFull(m_context, kAlarmId, properties, ended, data)
+                               : kNotSupported;
+        }
         m_proplistDestroy(properties);
         return result;
     }
@@ -93,28 +113,39 @@ private:
         void* library = dlopen("libcanberra.so.0", RTLD_NOW | RTLD_LOCAL);
         if (!library)
             return;
-        auto create = symbol<CaContextCreate>(library, "ca_context_create");
-        auto setDriver = symbol<CaContextSetDriver>(library, "ca_context_set_driver");
-        auto changeProps = symbol<CaContextChangeProps>(library, "ca_context_change_props");
+        m_create = symbol<CaContextCreate>(library, "ca_context_create");
+        m_destroy = symbol<CaContextDestroy>(library, "ca_context_destroy");
+        m_setDriver = symbol<CaContextSetDriver>(library, "ca_context_set_driver");
+        m_changeProps = symbol<CaContextChangeProps>(library, "ca_context_change_props");
         m_playFull = symbol<CaContextPlayFull>(library, "ca_context_play_full");
         m_cancel = symbol<CaContextCancel>(library, "ca_context_cancel");
         m_proplistCreate = symbol<CaProplistCreate>(library, "ca_proplist_create");
         m_proplistSets = symbol<CaProplistSets>(library, "ca_proplist_sets");
         m_proplistDestroy = symbol<CaProplistDestroy>(library, "ca_proplist_destroy");
-        ca_context* context = nullptr;
-        if (!create || !setDriver || !changeProps || !m_playFull || !m_cancel ||
-            !m_proplistCreate || !m_proplistSets || !m_proplistDestroy ||
-            create(&context) != kSuccess)
+        if (!m_create || !m_destroy || !m_setDriver || !m_changeProps || !m_playFull || !m_cancel ||
+            !m_proplistCreate || !m_proplistSets || !m_proplistDestroy)
             return;
+        m_context = newContext();
+    }
+
+    ca_context* newContext() const
+    {
+        ca_context* context = nullptr;
+        if (m_create(&context) != kSuccess)
+            return nullptr;
         // The sound server only: the ALSA driver would take the sound card for itself and
         // complain on stderr where there is none.
-        setDriver(context, "pulse");
-        changeProps(context, kApplicationName, "SORAVEL", kApplicationId, "org.soravel.Soravel",
-                    kEnd);
-        m_context = context;
+        m_setDriver(context, "pulse");
+        m_changeProps(context, kApplicationName, "SORAVEL", kApplicationId, "org.soravel.Soravel",
+                      kEnd);
+        return context;
     }
 
     ca_context* m_context = nullptr;
+    CaContextCreate m_create = nullptr;
+    CaContextDestroy m_destroy = nullptr;
+    CaContextSetDriver m_setDriver = nullptr;
+    CaContextChangeProps m_changeProps = nullptr;
     CaContextPlayFull m_playFull = nullptr;
     CaContextCancel m_cancel = nullptr;
     CaProplistCreate m_proplistCreate = nullptr;
@@ -122,25 +153,18 @@ private:
     CaProplistDestroy m_proplistDestroy = nullptr;
 };
 
-// The event's sound in each data folder's freedesktop theme, in the order the sound theme
-// rules look for it. Handing libcanberra a file rather than the event's name keeps it from
-// writing its cache of looked-up events into the user's home folder. A ".disabled" file in
-// the theme turns the sound off.
-QStringList alarmSoundFiles()
+// The event's sound in the theme's chain of themes, best first, as the sound theme rules
+// look for it. Handing libcanberra a file rather than the event's name keeps it from writing
+// its cache of looked-up events into the user's home folder.
+QStringList alarmSoundFiles(const QString& theme)
 {
-    const QString base = QStringLiteral("/sounds/freedesktop/stereo/alarm-clock-elapsed");
-    QStringList files;
-    for (const QString& folder :
-         QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation)) {
-        if (QFileInfo::exists(folder + base + QStringLiteral(".disabled")))
-            return QStringList();
-        for (const char* suffix : {".oga", ".ogg", ".wav"}) {
-            const QString file = folder + base + QLatin1String(suffix);
-            if (QFileInfo(file).isFile())
-                files.append(file);
-        }
-    }
-    return files;
+    const QString locale = QLocale::system().name();
+    QStringList locales{locale};
+    if (const qsizetype cut = locale.indexOf(u'_'); cut > 0)
+        locales.append(locale.left(cut));
+    return logic::soundThemeFiles(
+        QStringLiteral("alarm-clock-elapsed"), theme,
+        QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation), locales);
 }
 
 // What the file holds is at fault, not the sound server: the next folder's file may play.
@@ -216,10 +240,21 @@ void prepare()
     Q_UNUSED(prepared);
 }
 
-void play(const QByteArray& description, const std::function<void(bool played)>& ended)
+QString desktopTheme()
+{
+    return desktopSoundTheme();
+}
+
+void lookAhead()
+{
+    askDesktopSoundTheme();
+}
+
+void play(const QByteArray& description, const QString& theme,
+          const std::function<void(bool played)>& ended)
 {
     EventSounds& sounds = EventSounds::instance();
-    for (const QString& file : alarmSoundFiles()) {
+    for (const QString& file : alarmSoundFiles(theme)) {
         // A file the user cannot read is passed over as the library would fail on it.
         if (!QFile(file).open(QIODevice::ReadOnly))
             continue;

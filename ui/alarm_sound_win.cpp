@@ -13,9 +13,18 @@ namespace ui::sound_system {
 
 void prepare() {}
 
-void play(const QByteArray& description, const std::function<void(bool played)>& ended)
+QString desktopTheme()
+{
+    return {};
+}
+
+void lookAhead() {}
+
+void play(const QByteArray& description, const QString& theme,
+          const std::function<void(bool played)>& ended)
 {
     Q_UNUSED(description);
+    Q_UNUSED(theme);
     // To its end, on the sound thread. Where the scheme has no alarm nothing plays (not the
     // default sound), and the caller beeps instead.
     const BOOL played =

@@ -14,7 +14,9 @@ namespace ui {
 // notification (org.freedesktop.Notifications) that offers もう一度 (again) and 止める (stop)
 // where the server shows actions and stays until it is withdrawn where the server lets it;
 // on Windows a balloon from an icon in the notification area, which is there only while the
-// notification is. Without a session bus or a server nothing is shown and nothing waits.
+// notification is. Without a session bus or a server nothing is shown and nothing waits; a
+// withdrawal still under way when the notification is destroyed is waited for, briefly, so
+// that it reaches the server even when the process ends right after.
 class TimeUpNotification : public QObject
 {
     Q_OBJECT

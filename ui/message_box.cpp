@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "message_box.h"
 
+#include <QList>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 
 namespace ui {
@@ -12,6 +14,13 @@ MessageResponder& responder()
 {
     static MessageResponder instance;
     return instance;
+}
+
+// The boxes open now, innermost last.
+QList<QPointer<QMessageBox>>& openBoxes()
+{
+    static QList<QPointer<QMessageBox>> boxes;
+    return boxes;
 }
 
 } // namespace
@@ -40,8 +49,20 @@ Answer messageBox(QWidget* parent, const QString& text, const QString& title, Bu
     } else {
         box.setEscapeButton(ok);
     }
+    openBoxes().append(&box);
     box.exec();
+    openBoxes().removeAll(&box);
     return box.clickedButton() == ok ? Answer::Ok : Answer::Cancel;
+}
+
+void closeMessageBox(QWidget* parent)
+{
+    const QList<QPointer<QMessageBox>>& boxes = openBoxes();
+    for (auto box = boxes.crbegin(); box != boxes.crend(); ++box)
+        if (*box && (*box)->parentWidget() == parent) {
+            (*box)->escapeButton()->click();
+            return;
+        }
 }
 
 } // namespace ui

@@ -42,6 +42,11 @@ struct MessageRequest
 Answer messageBox(QWidget* parent, const QString& text, const QString& title,
                   Buttons buttons = Buttons::Ok, Icon icon = Icon::None);
 
+// Closes the box that messageBox() has open for `parent`, if any, as its Escape key would:
+// messageBox() returns Cancel where the box has it. For a question that something else has
+// answered meanwhile.
+void closeMessageBox(QWidget* parent);
+
 // While set, messageBox() shows nothing and returns what the responder answers.
 using MessageResponder = std::function<Answer(const MessageRequest&)>;
 void setMessageResponder(MessageResponder responder);

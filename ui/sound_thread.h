@@ -6,6 +6,7 @@
 #include "alarm_sound.h"
 
 #include <QByteArray>
+#include <QString>
 #include <QtGlobal>
 
 #include <functional>
@@ -40,9 +41,15 @@ namespace sound_system {
 
 // On the window's thread, before each play is handed to the sound thread.
 void prepare();
-// On the sound thread: plays the alarm sound; `ended` is called once, from any thread, when
-// the sound has ended, was cut short or could not be played at all.
-void play(const QByteArray& description, const std::function<void(bool played)>& ended);
+// On the window's thread: the sound theme the desktop names now, empty for none.
+QString desktopTheme();
+// On the window's thread, a while before the next play: asks the desktop for what takes a
+// while to learn.
+void lookAhead();
+// On the sound thread: plays the alarm sound of the theme; `ended` is called once, from any
+// thread, when the sound has ended, was cut short or could not be played at all.
+void play(const QByteArray& description, const QString& theme,
+          const std::function<void(bool played)>& ended);
 // On the window's thread, without waiting for the sound system: cuts the play short.
 void stop();
 

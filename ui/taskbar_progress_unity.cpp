@@ -16,9 +16,27 @@ namespace {
 // The docks find the program by its desktop entry.
 const QString kAppUri = QStringLiteral("application://org.soravel.Soravel.desktop");
 
+// Long enough for a bus that answers at all.
+constexpr int kLastWordWait = 1000;
+
 class LauncherEntry : public TaskbarProgress::Platform
 {
 public:
+    // The program may end right after its last word, before the bus has passed it on: a call
+    // to the bus itself, answered only once everything sent before it has been read, sees it
+    // out.
+    ~LauncherEntry() override
+    {
+        std::optional<QDBusConnection> bus = m_sent ? sessionBus() : std::nullopt;
+        if (!bus)
+            return;
+        bus->call(QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
+                                                 QStringLiteral("/org/freedesktop/DBus"),
+                                                 QStringLiteral("org.freedesktop.DBus.Peer"),
+                                                 QStringLiteral("Ping")),
+                  QDBus::Block, kLastWordWait);
+    }
+
     void show(TaskbarLook look, double passed) override
     {
         std::optional<QDBusConnection> bus = sessionBus();
@@ -33,8 +51,11 @@ public:
             {QStringLiteral("urgent"), look == TaskbarLook::Attention},
         };
         update << kAppUri << properties;
-        bus->send(update);
+        m_sent = bus->send(update) || m_sent;
     }
+
+private:
+    bool m_sent = false;
 };
 
 } // namespace

@@ -55,7 +55,8 @@ TimeUpAlarm::~TimeUpAlarm()
 void TimeUpAlarm::raise()
 {
     m_rule.raise();
-    activate(m_window);
+    // The attention it asks for where this fails is its own, and goes with the answer.
+    bringForward(m_window);
     beep();
     m_zeroPlay = true;
     playIfDue();
@@ -98,6 +99,9 @@ void TimeUpAlarm::onSoundFinished(bool played)
 
 bool TimeUpAlarm::take(logic::AlarmInput input)
 {
+    // The countdown that starts will end with the sound: what it takes is learnt meanwhile.
+    if (input == logic::AlarmInput::CountdownStarted)
+        m_sound.lookAhead();
     if (!m_rule.take(input))
         return false;
     lower();

@@ -60,12 +60,17 @@ bool offerStayingOnTop(QAbstractButton* checkBox, QAction* menuItem)
     return false;
 }
 
-void activate(QWidget* window)
+void bringForward(QWidget* window)
 {
     if (window->isMinimized())
         window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
     window->raise();
     window->activateWindow();
+}
+
+void activate(QWidget* window)
+{
+    bringForward(window);
     // Activation is the window manager's to grant and arrives later, if at all.
     QTimer::singleShot(250, window, [w = QPointer<QWidget>(window)] {
         if (w && !w->isActiveWindow() && !native::askForActivation(w))

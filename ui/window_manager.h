@@ -23,6 +23,10 @@ bool offerStayingOnTop(QAbstractButton* checkBox, QAction* menuItem);
 // the window asks for the user's attention instead.
 void activate(QWidget* window);
 
+// The same without the request for attention, for a caller that asks for it itself and takes
+// it back.
+void bringForward(QWidget* window);
+
 // Keeps asking for the user's attention (on Windows the taskbar button flashes) until told
 // to stop, for a window the window manager would not bring to the front.
 void keepAskingForAttention(QWidget* window, bool on);

@@ -41,14 +41,18 @@ def run(*args):
 class Program:
     """One started instance of the program, ended when the test is done with it."""
 
-    def __init__(self, path, env=None, stderr=subprocess.DEVNULL, cwd=None, args=(), limits=None):
-        """limits: resource limits to start it with, {resource.RLIMIT_...: value}."""
-        def limit():
+    def __init__(self, path, env=None, stderr=subprocess.DEVNULL, cwd=None, args=(), limits=None,
+                 preexec_fn=None):
+        """limits: resource limits to start it with, {resource.RLIMIT_...: value};
+        preexec_fn: run in the child before the program, after the limits are set."""
+        def before():
             for name, value in (limits or {}).items():
                 resource.setrlimit(name, (value, value))
+            if preexec_fn:
+                preexec_fn()
         self.process = subprocess.Popen([path, *args], env=env or os.environ.copy(), cwd=cwd,
                                         stdout=subprocess.DEVNULL, stderr=stderr,
-                                        preexec_fn=limit if limits else None)
+                                        preexec_fn=before if limits or preexec_fn else None)
 
     @property
     def pid(self):

@@ -1,9 +1,16 @@
 # SPDX-License-Identifier: MIT
 """A stand-in notification server that a test owns on its session bus: it lists the
 capabilities named on its command line, writes every call it gets as one line of JSON on
-stdout, and on a line from stdin sends a signal as a server does when the user acts:
-"invoke ID KEY" (ActionInvoked) or "dismiss ID" (NotificationClosed, closed by the user)."""
+stdout (with the caller's name on the bus), and on a line from stdin sends a signal as a
+server does when the user acts: "invoke ID KEY" (ActionInvoked), "dismiss ID"
+(NotificationClosed, closed by the user) or "expire ID" (NotificationClosed, expired).
 
+Options before the capabilities make it misbehave as some servers do: "--taken=N" starts
+with ids 1 to N handed out already, as a server that another program reached first;
+"--mute-capabilities" never answers GetCapabilities; "--notify-delay=SECONDS" answers
+Notify that much later."""
+
+import argparse
 import json
 import sys
 import threading
@@ -32,10 +39,17 @@ INTERFACE = """
 </interface></node>"""
 EXPIRED, DISMISSED, CLOSED = 1, 2, 3
 
-capabilities = sys.argv[1:]
-shown = set()
-last_id = 0
+parser = argparse.ArgumentParser()
+parser.add_argument("--taken", type=int, default=0)
+parser.add_argument("--mute-capabilities", action="store_true")
+parser.add_argument("--notify-delay", type=float, default=0)
+parser.add_argument("capabilities", nargs="*")
+options = parser.parse_args()
+capabilities = options.capabilities
+shown = set(range(1, options.taken + 1))
+last_id = options.taken
 connection = None
+held = []  # calls never answered, kept so that they stay unanswered
 
 
 def report(**fields):
@@ -51,8 +65,11 @@ def on_call(_connection, sender, _path, _interface, method, parameters, invocati
     global last_id
     args = parameters.unpack()
     if method == "GetCapabilities":
-        report(call=method)
-        invocation.return_value(GLib.Variant("(as)", (capabilities,)))
+        report(call=method, sender=sender)
+        if options.mute_capabilities:
+            held.append(invocation)
+        else:
+            invocation.return_value(GLib.Variant("(as)", (capabilities,)))
     elif method == "Notify":
         app, replaces, icon, summary, body, actions, hints, timeout = args
         if replaces and replaces in shown:
@@ -61,12 +78,21 @@ def on_call(_connection, sender, _path, _interface, method, parameters, invocati
             last_id += 1
             number = last_id
         shown.add(number)
-        report(call=method, id=number, app=app, replaces=replaces, icon=icon, summary=summary,
-               body=body, actions=actions, hints=hints, timeout=timeout)
-        invocation.return_value(GLib.Variant("(u)", (number,)))
+        report(call=method, sender=sender, id=number, app=app, replaces=replaces, icon=icon,
+               summary=summary, body=body, actions=actions, hints=hints, timeout=timeout)
+
+        def answer():
+            invocation.return_value(GLib.Variant("(u)", (number,)))
+            report(answered=number)
+            return False
+
+        if options.notify_delay:
+            GLib.timeout_add(int(options.notify_delay * 1000), answer)
+        else:
+            answer()
     elif method == "CloseNotification":
         (number,) = args
-        report(call=method, id=number)
+        report(call=method, sender=sender, id=number)
         invocation.return_value(None)
         if number in shown:
             shown.discard(number)
@@ -79,10 +105,10 @@ def on_command(line):
     words = line.split()
     if words[0] == "invoke":
         emit("ActionInvoked", int(words[1]), words[2])
-    elif words[0] == "dismiss":
+    elif words[0] in ("dismiss", "expire"):
         number = int(words[1])
         shown.discard(number)
-        emit("NotificationClosed", number, DISMISSED)
+        emit("NotificationClosed", number, DISMISSED if words[0] == "dismiss" else EXPIRED)
     return False
 
 
@@ -102,6 +128,7 @@ def on_bus(bus, _name):
 
 loop = GLib.MainLoop()
 Gio.bus_own_name(Gio.BusType.SESSION, NAME, Gio.BusNameOwnerFlags.NONE, on_bus,
-                 lambda *_: report(ready=True), lambda *_: loop.quit())
+                 lambda bus, _name: report(ready=True, name=bus.get_unique_name()),
+                 lambda *_: loop.quit())
 threading.Thread(target=read_commands, daemon=True).start()
 loop.run()

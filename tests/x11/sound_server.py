@@ -26,9 +26,12 @@ class SoundServer:
         self.address = f"unix:{self.home}/native"
         # The server and the test's own clients keep their files (the server's cookie among
         # them) in the server's folder: the session's home stays as the program leaves it.
+        # Kept off the session bus, where a server takes a name that a second server of the
+        # same session would find taken and give up: a test may run several.
         own = dict(os.environ, HOME=self.home, XDG_CONFIG_HOME=f"{self.home}/config",
                    XDG_RUNTIME_DIR=self.home, PULSE_RUNTIME_PATH=f"{self.home}/runtime",
-                   PULSE_STATE_PATH=f"{self.home}/state")
+                   PULSE_STATE_PATH=f"{self.home}/state",
+                   DBUS_SESSION_BUS_ADDRESS=f"unix:path={self.home}/no-bus")
         # -n: no default script, so nothing but the null sink and the socket. The socket
         # asks for a cookie or the credentials of the server's own user, as a desktop's
         # does. As root the server warns that it is meant for a user session and runs anyway.

@@ -1,57 +1,29 @@
 # SPDX-License-Identifier: MIT
-"""At zero the program posts a desktop notification: checked against a real notification
-server (dunst) on the test's own session bus, and against a stand-in server that the test
-drives, which invokes the notification's actions and closes it as a user would; the clock is
-sped up by libfaketime."""
+"""At zero the program posts a desktop notification: checked against real notification
+servers (dunst, notification-daemon, mate-notification-daemon) on the test's own session
+bus, and against a stand-in server that the test drives, which invokes the notification's
+actions and closes it as a user would, restarts, and answers late or never; other
+connections on the bus send the server's signals as anyone can. The clock is sped up by
+libfaketime."""
 
-import json
 import os
 import re
 import subprocess
 import sys
 import tempfile
-import threading
 import time
 import unittest
 
 import pyatspi
 
-from desktop import Program, faketime_library, find, press, run, wait_for
+from desktop import Program, faketime_library, find, net_wm_state, press, run, wait_for
+from dock import DockListener
+from notifications import RealServer, StandInServer, send_signal
 from sound_server import SoundServer
 
 PROGRAM = sys.argv.pop(1)
 TIME_UP = "禁煙時間が終了しました。"
-SERVER = os.path.join(os.path.dirname(__file__), "notification_server.py")
-
-
-class StandInServer:
-    """notification_server.py on the session bus, with the calls it has seen."""
-
-    def __init__(self, *capabilities):
-        self.process = subprocess.Popen([sys.executable, SERVER, *capabilities],
-                                        stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                        text=True, encoding="utf-8")
-        self.calls = []
-        threading.Thread(target=self._read, daemon=True).start()
-        wait_for(lambda: {"ready": True} in self.calls, what="the stand-in server")
-
-    def _read(self):
-        for line in self.process.stdout:
-            self.calls.append(json.loads(line))
-
-    def notified(self):
-        return [call for call in list(self.calls) if call.get("call") == "Notify"]
-
-    def closed(self):
-        return [call["id"] for call in list(self.calls) if call.get("call") == "CloseNotification"]
-
-    def send(self, line):
-        self.process.stdin.write(line + "\n")
-        self.process.stdin.flush()
-
-    def end(self):
-        self.process.kill()
-        self.process.wait(timeout=10)
+ACTIONS = ["again", "もう一度", "stop", "止める"]
 
 
 def held_by_dunst():
@@ -123,37 +95,57 @@ class NotificationTest(unittest.TestCase):
 class AlarmNotificationTest(unittest.TestCase):
     def setUp(self):
         self.sound = None
-        self.server = None
+        self.servers = []
         self.program = None
 
     def tearDown(self):
-        for helper in (self.program, self.server, self.sound):
+        for helper in (self.program, *self.servers, self.sound):
             if helper is not None:
                 helper.end()
 
-    def start(self, *capabilities, sound_server="unix:/nonexistent/pulse"):
+    @property
+    def server(self):
+        return self.servers[-1]
+
+    def start(self, *arguments, sound_server="unix:/nonexistent/pulse"):
         """The stand-in server, then the program at twenty times the speed, and a one-minute
         countdown; gives the main window and its start button."""
-        self.server = StandInServer(*capabilities)
+        self.servers.append(StandInServer(*arguments))
         env = dict(os.environ, PULSE_SERVER=sound_server, LD_PRELOAD=faketime_library(),
                    FAKETIME="+0 x20")
         self.program = Program(PROGRAM, env=env)
         frame = wait_for(lambda: self.program.top_levels("frame"), what="main window")[0]
+        start = self.start_one_minute(frame)
+        return frame, start
+
+    @staticmethod
+    def start_one_minute(frame):
         find(frame, lambda n: n.name == "禁煙時間（分）").queryEditableText() \
             .setTextContents("1")
         start = find(frame, lambda n: n.name == "禁煙スタート")
         press(start)
-        return frame, start
+        return start
 
-    def notification(self, number):
-        return wait_for(lambda: self.server.notified()[number:], timeout=30, interval=0.05,
+    def notification(self, number, server=None):
+        server = server or self.server
+        return wait_for(lambda: server.notified()[number:], timeout=30, interval=0.05,
                         what=f"notification {number + 1}")[0]
+
+    def press_a_key(self):
+        window = wait_for(self.program.visible_windows, what="the X window")[0]
+        run("xdotool", "windowactivate", "--sync", str(window), "key", "shift")
+
+    def assert_still_raised(self, frame, start):
+        """The alarm waits on: its description stays and no countdown has started."""
+        time.sleep(1)  # 20 s to the program
+        self.assertEqual(frame.description, TIME_UP)
+        self.assertTrue(start.getState().contains(pyatspi.STATE_ENABLED))
 
     def test_again_starts_the_same_countdown_and_stop_silences_it(self):
         self.sound = SoundServer()
         frame, start = self.start("actions", "body", sound_server=self.sound.address)
         first = self.notification(0)
-        self.assertEqual(first["actions"], ["again", "もう一度", "stop", "止める"])
+        self.assertEqual(first["actions"], ACTIONS)
         self.assertEqual((first["app"], first["summary"], first["body"]),
                          ("SORAVEL", "SORAVEL", TIME_UP))
         # It stays until it is withdrawn, where the server allows.
@@ -174,7 +166,8 @@ class AlarmNotificationTest(unittest.TestCase):
         self.assertEqual(frame.description, "")
         second = self.notification(1)
         self.assertLessEqual(abs(time.monotonic() - again - 60 / 20), 1)
-        self.assertEqual(second["replaces"], 0)
+        # In place of the first, for a server that leaves a closed popup on the screen.
+        self.assertEqual(second["replaces"], first["id"])
 
         wait_for(lambda: [w for w in self.sound.loud_moments() if w > again + 2], timeout=5,
                  what="the second zero's sound")
@@ -188,22 +181,110 @@ class AlarmNotificationTest(unittest.TestCase):
         self.assertEqual(len(self.server.notified()), 2)
         self.assertTrue(start.getState().contains(pyatspi.STATE_ENABLED))
 
+    def test_the_attention_mark_and_the_dock_go_with_an_answer_from_the_notification(self):
+        dock = DockListener()
+        self.addCleanup(dock.end)
+        frame, start = self.start("actions", "body")
+        # On another desktop at zero, the window is not brought forward: it asks for attention.
+        window = wait_for(self.program.visible_windows, what="the X window")[0]
+        run("xdotool", "set_desktop_for_window", str(window), "1")
+        for number, action in enumerate(("again", "stop")):
+            with self.subTest(action):
+                shown = self.notification(number)
+                wait_for(lambda: "_NET_WM_STATE_DEMANDS_ATTENTION" in net_wm_state(window),
+                         what="the request for attention")
+                wait_for(lambda: dock.seen() and dock.seen()[-1][1]["urgent"],
+                         what="the urgent dock")
+                self.server.send(f"invoke {shown['id']} {action}")
+                wait_for(lambda: frame.description == "", what="the answer")
+                wait_for(lambda: "DEMANDS_ATTENTION" not in net_wm_state(window),
+                         what="the request taken back")
+                wait_for(lambda: not dock.seen()[-1][1]["urgent"], what="the dock's urgency gone")
+                # Through the countdown that もう一度 started, up to its own zero.
+                time.sleep(1.5)
+                self.assertNotIn("DEMANDS_ATTENTION", net_wm_state(window))
+
     def test_a_key_in_the_window_withdraws_a_notification_without_actions(self):
         frame, _ = self.start("body")
         shown = self.notification(0)
         self.assertEqual(shown["actions"], [])
-        window = wait_for(self.program.visible_windows, what="the X window")[0]
-        run("xdotool", "windowactivate", "--sync", str(window), "key", "shift")
+        self.press_a_key()
         wait_for(lambda: shown["id"] in self.server.closed(), what="the notification withdrawn")
         self.assertEqual(frame.description, "")
 
-    def test_closing_the_notification_answers(self):
-        frame, _ = self.start("actions", "body")
+    def test_closing_the_notification_answers_whatever_reason_the_server_gives(self):
+        frame, start = self.start("actions", "body")
+        # Closed by the user; and "expired", which is how mate-notification-daemon reports its
+        # close box, although a notification posted without expiry never expires.
+        for number, command in enumerate(("dismiss", "expire")):
+            with self.subTest(command):
+                if number:
+                    self.start_one_minute(frame)
+                shown = self.notification(number)
+                self.assertEqual(shown["timeout"], 0)
+                wait_for(lambda: frame.description == TIME_UP, what="the alarm")
+                self.server.send(f"{command} {shown['id']}")
+                wait_for(lambda: frame.description == "", what="the description cleared")
+                self.assertNotIn(shown["id"], self.server.closed())
+                self.assertTrue(start.getState().contains(pyatspi.STATE_ENABLED))
+
+    def test_the_servers_signals_from_another_connection_are_not_believed(self):
+        frame, start = self.start("actions", "body")
         shown = self.notification(0)
-        self.assertEqual(frame.description, TIME_UP)
-        self.server.send(f"dismiss {shown['id']}")
+        wait_for(lambda: frame.description == TIME_UP, what="the alarm")
+        # Any program on the bus can send what the server sends: none of it answers.
+        number = f"uint32:{shown['id']}"
+        send_signal("ActionInvoked", number, "string:stop")
+        send_signal("ActionInvoked", number, "string:again")
+        send_signal("NotificationClosed", number, "uint32:2")
+        self.assert_still_raised(frame, start)
+        self.assertEqual(self.server.closed(), [])
+        # The server itself still can.
+        self.server.send(f"invoke {shown['id']} stop")
         wait_for(lambda: frame.description == "", what="the description cleared")
-        self.assertNotIn(shown["id"], self.server.closed())
+        wait_for(lambda: shown["id"] in self.server.closed(), what="the notification withdrawn")
+
+    def test_a_restarted_server_gets_the_notification_and_its_old_ids_mean_nothing(self):
+        frame, start = self.start("actions", "body")
+        first = self.notification(0)
+        wait_for(lambda: frame.description == TIME_UP, what="the alarm")
+        old = self.server
+        old.end()
+        # The new server has already given id 1, SORAVEL's old one, to another program.
+        self.servers.append(StandInServer("--taken=1", "actions", "body"))
+        again = self.notification(0)
+        self.assertEqual((again["replaces"], again["actions"]), (0, ACTIONS))
+        self.assertNotEqual(again["id"], first["id"])
+        # The other program's notification, answered or closed there, is none of SORAVEL's.
+        self.server.send(f"invoke {first['id']} stop")
+        self.server.send(f"dismiss {first['id']}")
+        self.assert_still_raised(frame, start)
+        self.press_a_key()
+        wait_for(lambda: again["id"] in self.server.closed(), what="the notification withdrawn")
+        self.assertEqual(frame.description, "")
+        time.sleep(0.5)
+        self.assertEqual(self.server.closed(), [again["id"]])
+
+    def test_a_server_slow_to_answer_gets_the_buttons_and_a_late_id_is_not_lost(self):
+        # GetCapabilities never answered; each Notify answered 3 s later, a minute to the
+        # program.
+        frame, start = self.start("--mute-capabilities", "--notify-delay=3", "actions", "body")
+        shown = self.notification(0)
+        self.assertEqual(shown["actions"], ACTIONS)
+        wait_for(lambda: shown["id"] in self.server.answered(), what="the late id")
+        self.server.send(f"invoke {shown['id']} stop")
+        wait_for(lambda: frame.description == "", what="the description cleared")
+        wait_for(lambda: shown["id"] in self.server.closed(), what="the notification withdrawn")
+
+        # Answered before its id has come: taken away as soon as it does.
+        self.start_one_minute(frame)
+        second = self.notification(1)
+        wait_for(lambda: frame.description == TIME_UP, what="the second alarm")
+        self.press_a_key()
+        wait_for(lambda: frame.description == "", what="the description cleared")
+        self.assertNotIn(second["id"], self.server.answered())
+        wait_for(lambda: second["id"] in self.server.closed(), timeout=10,
+                 what="the late notification withdrawn")
 
     def test_quitting_withdraws_the_notification(self):
         self.start("actions", "body")
@@ -212,6 +293,65 @@ class AlarmNotificationTest(unittest.TestCase):
         run("wmctrl", "-i", "-c", hex(window))
         wait_for(self.program.exited, what="the end of the program")
         wait_for(lambda: shown["id"] in self.server.closed(), what="the notification withdrawn")
+
+
+class RealServerTest(unittest.TestCase):
+    """Servers that differ from the book: notification-daemon leaves a closed popup on the
+    screen, buttons and all; mate-notification-daemon reports its close box as expiry."""
+
+    def setUp(self):
+        self.server = None
+        self.program = None
+
+    def tearDown(self):
+        for helper in (self.program, self.server):
+            if helper is not None:
+                helper.end()
+
+    def start(self, server):
+        self.server = RealServer(server)
+        env = dict(os.environ, PULSE_SERVER="unix:/nonexistent/pulse",
+                   LD_PRELOAD=faketime_library(), FAKETIME="+0 x20")
+        self.program = Program(PROGRAM, env=env)
+        self.frame = wait_for(lambda: self.program.top_levels("frame"), what="main window")[0]
+
+    def alarm(self):
+        """A one-minute countdown to its end; gives the popups then on show."""
+        AlarmNotificationTest.start_one_minute(self.frame)
+        wait_for(lambda: self.frame.description == TIME_UP, timeout=20, what="the alarm")
+        return wait_for(lambda: self.server.popups(TIME_UP), what="the popup")
+
+    @staticmethod
+    def click(node):
+        e = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        run("xdotool", "mousemove", str(e.x + e.width // 2), str(e.y + e.height // 2),
+            "click", "1")
+
+    def test_notification_daemon_shows_one_popup_whose_stop_answers(self):
+        self.start("notification-daemon")
+        self.alarm()
+        window = wait_for(self.program.visible_windows, what="the X window")[0]
+        run("xdotool", "windowactivate", "--sync", str(window), "key", "shift")
+        wait_for(lambda: self.frame.description == "", what="the answer")
+        time.sleep(0.5)
+        self.assertEqual(len(self.server.popups(TIME_UP)), 1, "the server keeps the popup")
+        popups = self.alarm()
+        time.sleep(0.5)
+        self.assertEqual(len(self.server.popups(TIME_UP)), 1)
+        # Its buttons answer only a real click, not the accessibility layer's.
+        self.click(find(popups[0], lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON
+                        and n.name == "止める"))
+        wait_for(lambda: self.frame.description == "", what="the answer from the popup")
+        start = find(self.frame, lambda n: n.name == "禁煙スタート")
+        self.assertTrue(start.getState().contains(pyatspi.STATE_ENABLED))
+
+    def test_mate_notification_daemon_close_box_answers(self):
+        self.start("mate-notification-daemon")
+        popup = self.alarm()[0]
+        # The close box beside the summary, the one button without a name.
+        press(find(popup, lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON and n.name == ""))
+        wait_for(lambda: self.frame.description == "", what="the answer")
+        self.assertEqual(self.server.popups(TIME_UP), [])
 
 
 if __name__ == "__main__":

@@ -4,6 +4,7 @@ set, and at zero it plays the alarm through a real PulseAudio server, again and 
 the user answers; without a server it ends as before and says nothing, and a server that never
 answers does not keep the program from ending."""
 
+import math
 import os
 import re
 import shutil
@@ -15,13 +16,15 @@ import tempfile
 import threading
 import time
 import unittest
+import wave
 
 import pyatspi
 
-from desktop import Program, faketime_library, find, press, run, wait_for
+from desktop import Program, end_processes, faketime_library, find, press, run, wait_for
 from sound_server import SoundServer
 
 PROGRAM = sys.argv.pop(1)
+SETTINGS_PORTAL = os.path.join(os.path.dirname(__file__), "settings_portal.py")
 
 
 def remaining(frame):
@@ -60,6 +63,18 @@ def clock_label(frame):
 def seconds_of_day(text):
     hours, minutes, seconds = (int(part) for part in text.split(":"))
     return hours * 3600 + minutes * 60 + seconds
+
+
+def bus_has(name):
+    return "boolean true" in run(
+        "dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
+        "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner", f"string:{name}")
+
+
+def xsettings_owned():
+    from Xlib import display
+    screen = display.Display()
+    return screen.get_selection_owner(screen.intern_atom("_XSETTINGS_S0")) != 0
 
 
 def files_under(folder):
@@ -181,6 +196,120 @@ class TimeUpTest(unittest.TestCase):
         time.sleep(10)
         later = [when for when in self.sound.loud_moments() if when > answered + 0.7]
         self.assertEqual(later, [])
+
+    def test_a_sound_server_that_restarts_is_heard_at_the_next_play(self):
+        # The program reaches its sound server through a link that the test points at each
+        # new server, as a restarted server takes the old one's path.
+        servers = [SoundServer() for _ in range(4)]
+        for server in servers:
+            self.addCleanup(server.end)
+        link = os.path.join(self.work, "native")
+
+        def point_at(server):
+            os.symlink(os.path.join(server.home, "native"), link + ".new")
+            os.replace(link + ".new", link)
+
+        def heard(server, after=0):
+            return wait_for(lambda: [w for w in server.loud_moments() if w > after], timeout=10,
+                            interval=0.05, what="the alarm on the server")[0]
+
+        point_at(servers[0])
+        env = dict(os.environ, PULSE_SERVER=f"unix:{link}", LD_PRELOAD=faketime_library(),
+                   FAKETIME="+0 x10")
+        self.program = Program(PROGRAM, env=env)
+        frame = wait_for(lambda: self.program.top_levels("frame"), what="main window")[0]
+        start_one_minute(frame)
+        heard(servers[0])
+
+        # A gap: the server goes in the middle of the sound, and the next one comes a moment
+        # later. The next play, 25 s to the program after the one cut short, is heard.
+        servers[0].end()
+        cut = time.monotonic()
+        time.sleep(0.3)
+        point_at(servers[1])
+        self.assertLess(heard(servers[1]) - cut, 5)
+
+        # A handover: the next server is there before the last one goes.
+        point_at(servers[2])
+        servers[1].end()
+        cut = time.monotonic()
+        self.assertLess(heard(servers[2]) - cut, 5)
+        window = wait_for(self.program.visible_windows, what="the X window")[0]
+        run("xdotool", "windowactivate", "--sync", str(window), "key", "shift")
+        wait_for(lambda: frame.description == "", what="the answer")
+
+        # While no alarm sounds, the server goes and another comes: the next alarm is heard.
+        servers[2].end()
+        time.sleep(0.3)
+        point_at(servers[3])
+        started = time.monotonic()
+        start_one_minute(frame)
+        self.assertLess(abs(heard(servers[3]) - started - 6), 2)
+
+    def make_theme(self):
+        """A theme of the user's, "mine", with no sounds of its own, that inherits from
+        "short", whose alarm is a tone of half a second where the freedesktop theme's rings
+        for five; gives the data folder that holds them."""
+        data = os.path.join(self.work, "data")
+        for theme, index in (("mine", "Inherits=short,freedesktop"),
+                             ("short", "Directories=stereo\n\n[stereo]\nOutputProfile=stereo")):
+            os.makedirs(os.path.join(data, "sounds", theme, "stereo"))
+            with open(os.path.join(data, "sounds", theme, "index.theme"), "w",
+                      encoding="utf-8") as text:
+                text.write(f"[Sound Theme]\nName={theme}\n{index}\n")
+        with wave.open(os.path.join(data, "sounds", "short", "stereo",
+                                    "alarm-clock-elapsed.wav"), "wb") as tone:
+            tone.setnchannels(1)
+            tone.setsampwidth(2)
+            tone.setframerate(8000)
+            tone.writeframes(b"".join(
+                int(12000 * math.sin(2 * math.pi * 440 * i / 8000)).to_bytes(2, "little", signed=True)
+                for i in range(4000)))
+        return data
+
+    def test_the_sound_theme_the_desktop_names_is_played(self):
+        self.sound = SoundServer()
+        data = self.make_theme()
+        home_before = files_under(os.environ["HOME"])
+
+        def by_xsettings():
+            config = os.path.join(self.work, "xsettingsd.conf")
+            with open(config, "w", encoding="utf-8") as settings:
+                settings.write('Net/SoundThemeName "mine"\nNet/ThemeName "Adwaita"\n')
+            return [subprocess.Popen(["xsettingsd", "-c", config], stdout=subprocess.DEVNULL,
+                                     stderr=subprocess.DEVNULL)], xsettings_owned
+
+        def by_gnome_setting():
+            # GNOME's own setting, as GNOME's settings portal serves it.
+            portal = subprocess.Popen(
+                [sys.executable, SETTINGS_PORTAL, "org.gnome.desktop.sound", "theme-name",
+                 "mine"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            return [portal], lambda: bus_has("org.freedesktop.portal.Desktop")
+
+        for name, settings in (("XSETTINGS", by_xsettings), ("GNOME's setting", by_gnome_setting)):
+            with self.subTest(name):
+                helpers, ready = settings()
+                try:
+                    wait_for(ready, what="the desktop's settings")
+                    env = dict(os.environ, PULSE_SERVER=self.sound.address, XDG_DATA_HOME=data,
+                               LD_PRELOAD=faketime_library(), FAKETIME="+0 x10")
+                    self.program = Program(PROGRAM, env=env)
+                    frame = wait_for(lambda: self.program.top_levels("frame"),
+                                     what="main window")
+                    heard = len(self.sound.plays(gap=1))
+                    start_one_minute(frame[0])
+                    wait_for(lambda: len(self.sound.plays(gap=1)) > heard + 1, timeout=20,
+                             what="two plays of the alarm")
+                    first = self.sound.plays(gap=1)[heard]
+                    self.assertLess(first[1] - first[0], 1.5, "the theme's half-second tone")
+                finally:
+                    if self.program is not None:
+                        self.program.end()
+                        self.program = None
+                    end_processes(helpers)
+        # The sound was looked up without libcanberra's cache of events in the home folder.
+        written = [path for path in files_under(os.environ["HOME"]) if path not in home_before]
+        self.assertEqual(written, [])
 
     def test_a_sound_server_that_never_answers_does_not_hold_the_exit(self):
         # It takes the connection and says nothing, the way a hung server does.
