@@ -39,7 +39,7 @@ Form1::Form1(logic::ElapsedClock clock, QWidget* parent)
                               Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                               Qt::MSWindowsFixedSizeDialogHint),
       ui(std::make_unique<Ui::Form1>()), m_taskbar(new ui::TaskbarProgress(this)),
-      m_countdown(clock), m_alarm(this, std::move(clock))
+      m_countdown(clock), m_caretBlink(this, clock), m_alarm(this, std::move(clock))
 {
     ui->setupUi(this);
     ui::useInstalledFormFamily(this);
@@ -118,6 +118,7 @@ void Form1::armTimer1()
 void Form1::onTimer1Timeout()
 {
     showClock();
+    m_caretBlink.onSecond();
     const int secondsBefore = m_countdown.secondsInAll();
     const logic::TickResult result = m_countdown.tick();
     if (result == logic::TickResult::NotRunning)
