@@ -16,7 +16,7 @@ esac
 build=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev
        fonts-ipafont-gothic qt6-translations-l10n)
 test=(passwd util-linux xvfb openbox xdotool x11-utils wmctrl dbus-x11 dbus-daemon dbus-bin at-spi2-core python3-pyatspi python3-xlib faketime
-      dunst desktop-file-utils appstream dpkg-dev file devscripts lintian
+      dunst xsettingsd desktop-file-utils appstream dpkg-dev file devscripts lintian
       pulseaudio pulseaudio-utils libcanberra0 libcanberra-pulse sound-theme-freedesktop
       clang "$clang_runtime" clang-format clang-tidy git
       orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng)
