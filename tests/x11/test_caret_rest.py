@@ -13,11 +13,10 @@ import tempfile
 import time
 import unittest
 
-import pyatspi
 from Xlib import display
 
 from clock_watch import RepaintWatch
-from desktop import Program, end_processes, extents, find, wait_for, window_geometry
+from desktop import Program, end_processes, wait_for, window_geometry
 
 PROGRAM = sys.argv.pop(1)
 
@@ -30,10 +29,22 @@ def settings_manager_up():
         x.close()
 
 
+# The minutes box in the form's client area below the menu bar (720, 1320 twips; 510 x 375).
+BOX = (48, 88, 34, 25)
+FORM_HEIGHT = 161
+
+
+def quick_turns(times):
+    """How many turns of the caret came 120 to 300 ms after the one before: the desktop's
+    400-ms blink, where Qt's own turns every 500 ms."""
+    return sum(1 for a, b in zip(times, times[1:]) if 0.12 <= b - a <= 0.3)
+
+
 class CaretRestTest(unittest.TestCase):
     def start(self, settings):
-        """The program, on a desktop whose settings manager publishes `settings`; the
-        repaints of its minutes box are watched from the window's first second."""
+        """The program, on a desktop whose settings manager publishes `settings`, with the
+        focus in its minutes box; the repaints of the box are watched from its window's
+        first moments."""
         work = tempfile.mkdtemp()
         self.addCleanup(shutil.rmtree, work, ignore_errors=True)
         config = os.path.join(work, "xsettingsd.conf")
@@ -45,31 +56,26 @@ class CaretRestTest(unittest.TestCase):
         wait_for(settings_manager_up, what="the settings manager")
         program = Program(PROGRAM)
         self.addCleanup(program.end)
-        window = wait_for(program.visible_windows, what="a mapped window")[0]
-        frame = wait_for(lambda: program.top_levels("frame"), what="main window")[0]
-        box = wait_for(lambda: find(frame, lambda n: n.name == "禁煙時間（分）"),
-                       what="the minutes box")
-        wait_for(lambda: box.getState().contains(pyatspi.STATE_FOCUSED), what="focus in the box")
-        x, y, width, height = extents(box)
-        left, top, _, _ = window_geometry(window)
-        watch = RepaintWatch(window, (x - left, y - top, width, height))
+        window = wait_for(program.visible_windows, timeout=30, what="a mapped window")[0]
+        # The window manager's focus, which is no key or mouse press.
+        subprocess.run(["xdotool", "windowactivate", "--sync", str(window)], check=True)
+        _, _, _, height = window_geometry(window)
+        x, y, width, box_height = BOX
+        watch = RepaintWatch(window, (x, height - FORM_HEIGHT + y, width, box_height))
         self.addCleanup(watch.close)
         return window, watch
 
     def test_rests_after_the_desktops_timeout_and_wakes_on_a_key(self):
-        window, watch = self.start({"Net/CursorBlinkTime": 400, "Gtk/CursorBlinkTimeout": 2})
-        # The program takes the settings on its first second and rests two seconds after
-        # its start, on a later one: in between the caret turns every 200 ms.
-        blinking = watch.changes(1.2)[0]
-        self.assertGreaterEqual(len(blinking), 4, blinking)
-        time.sleep(2.5)
-        self.assertEqual(watch.changes(3)[0], [])
-
-        subprocess.run(["xdotool", "key", "--window", str(window), "5"], check=True)
-        woken = watch.changes(1.2)[0]
-        self.assertGreaterEqual(len(woken), 4, woken)
-        time.sleep(2.5)
-        self.assertEqual(watch.changes(3)[0], [])
+        window, watch = self.start({"Net/CursorBlinkTime": 400, "Gtk/CursorBlinkTimeout": 4})
+        # The program takes the settings on its first second and rests on the first second
+        # four seconds after its start.
+        for what in ("after the start", "after a key"):
+            with self.subTest(what):
+                turns = watch.changes(9)[0]
+                self.assertGreaterEqual(quick_turns(turns), 4, turns)
+                self.assertTrue(turns, turns)
+                self.assertLess(turns[-1], time.time() - 2.5, turns)
+            subprocess.run(["xdotool", "key", "--window", str(window), "5"], check=True)
 
     def test_never_blinks_where_the_desktop_turns_the_blink_off(self):
         window, watch = self.start({"Net/CursorBlink": 0, "Gtk/CursorBlinkTimeout": 600})
