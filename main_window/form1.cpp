@@ -15,9 +15,9 @@
 #include "ui/window_manager.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QLayout>
 #include <QShortcut>
-#include <QDateTime>
 #include <QTime>
 
 #include <algorithm>
