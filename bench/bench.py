@@ -95,7 +95,8 @@ def profile():
         for _ in range(PROFILE_RUNS):
             for path in (FLOOR, SORAVEL):
                 samples[path].append(profile_once(path, data))
-    except (OSError, RuntimeError):
+    except (OSError, RuntimeError) as error:
+        print(f"\n(the start-up profile stopped: {error})")
         return None
     finally:
         shutil.rmtree(folder, ignore_errors=True)
