@@ -155,12 +155,25 @@ def print_clock_lag(lag):
 def startup_samples():
     """Milliseconds to the window over STARTUP_RUNS alternating starts of each program."""
     times = {SORAVEL: [], FLOOR: []}
-    for _ in range(STARTUP_RUNS):
-        for path in (FLOOR, SORAVEL):
-            process, _, elapsed = start(path)
-            times[path].append(elapsed * 1000)
-            end(process)
-            time.sleep(0.1)  # the X server forgets the last window
+    failed = 0
+    while len(times[SORAVEL]) < STARTUP_RUNS:
+        pair = {}
+        try:
+            for path in (FLOOR, SORAVEL):
+                process, _, elapsed = start(path)
+                pair[path] = elapsed * 1000
+                end(process)
+                time.sleep(0.1)  # the X server forgets the last window
+        except RuntimeError as error:
+            # A start stuck behind another program (one rebuilding the font caches, say)
+            # times the machine, not the program: the pair is started again.
+            failed += 1
+            if failed > 3:
+                raise
+            print(f"({error}; the pair is started again)", file=sys.stderr)
+            continue
+        for path, elapsed in pair.items():
+            times[path].append(elapsed)
     return times
 
 

@@ -30,6 +30,20 @@ CARET_REST = float(os.environ.get("BENCH_CARET_REST_SECONDS", "13"))
 SLOW_START = 180
 
 
+def retried(measure, *args):
+    """The measure, tried again where a start failed: fifty times slower under callgrind, a
+    program that has to rebuild the font caches (another program's installing fonts) can
+    outlast its own limit for a first window and end."""
+    for attempt in range(3):
+        try:
+            return measure(*args)
+        except RuntimeError as error:
+            if attempt == 2:
+                raise
+            print(f"({error}; measured again)", file=sys.stderr)
+    return None
+
+
 def callgrind(folder):
     return ("valgrind", "--tool=callgrind", f"--callgrind-out-file={folder}/out.%p")
 
@@ -53,8 +67,10 @@ def to_window(path, folder):
 
 def over_span(folder, counting):
     """Instructions of SORAVEL and the floor over the same SPAN seconds."""
-    programs = {path: start(path, callgrind(folder), SLOW_START)[:2] for path in (FLOOR, SORAVEL)}
+    programs = {}
     try:
+        for path in (FLOOR, SORAVEL):
+            programs[path] = start(path, callgrind(folder), SLOW_START)[:2]
         window = programs[SORAVEL][1]
         if counting:
             start_countdown(window)
@@ -98,9 +114,9 @@ def main():
         starts = {SORAVEL: [], FLOOR: []}
         for _ in range(STARTS):
             for path in (FLOOR, SORAVEL):
-                starts[path].append(to_window(path, folder))
-        idle = over_span(folder, counting=False)
-        counting = over_span(folder, counting=True)
+                starts[path].append(retried(to_window, path, folder))
+        idle = retried(over_span, folder, False)
+        counting = retried(over_span, folder, True)
     finally:
         shutil.rmtree(folder, ignore_errors=True)
     rows = [

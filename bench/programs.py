@@ -39,6 +39,8 @@ def start(path, wrapper=(), timeout=20):
         window = mapped_window(program)
         if window is not None:
             return process, window, time.perf_counter() - began
+        if process.poll() is not None:
+            raise RuntimeError(f"{path} ended before its window showed")
         if time.perf_counter() - began > timeout:
             end(process)
             raise RuntimeError(f"{path} showed no window")
