@@ -69,12 +69,20 @@ def wineserver_pid(prefix):
 def start_countdown(window):
     """Types 30 into the focused minutes box and clicks 禁煙スタート, below the menu bar over
     the 161-pixel client area. Wine takes input from the X server's test extension, not
-    from events sent to its windows."""
+    from events sent to its windows, and only once the program has taken the focus a moment
+    after its window shows; keys that come sooner are lost, and the start's message box
+    would be measured instead."""
     menu_bar = window.get_geometry().height - 161
     subprocess.run(["xdotool", "windowactivate", "--sync", str(window.id)], check=True)
+    time.sleep(2)
     subprocess.run(["xdotool", "type", "--delay", "100", "30"], check=True)
     subprocess.run(["xdotool", "mousemove", "--window", str(window.id), "240",
                     str(menu_bar + 100), "click", "1"], check=True)
+    time.sleep(1)
+    refused = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^禁煙時間の入力$"],
+                             capture_output=True, text=True).stdout
+    if refused.strip():
+        raise RuntimeError("the countdown did not start: the minutes did not reach the box")
 
 
 def idle_cpu_ms(path, env, server, counting=False):
