@@ -8,7 +8,10 @@ the limit, and is "unclear" otherwise. Each is started RUNS times more for the C
 window and its resident memory one second after that. Then SORAVEL idles for IDLE seconds,
 once without and once with a running countdown (one after the other: a second start is
 refused), each time beside a floor program, and the CPU time each used is read from the
-kernel's scheduler statistics. Prints medians and the ratios to the floor.
+kernel's scheduler statistics. Idle, SORAVEL's window is active with the focus in the
+minutes box, and is measured once the caret has rested (CARET_REST seconds after the start,
+past the blink timeout of a desktop that publishes none, as this session's does not).
+Prints medians and the ratios to the floor.
 
 Last, where `perf` may profile the programs, each is started PROFILE_RUNS more times under
 `perf record` up to its window, and the CPU time is told apart by where it was spent (the
@@ -16,7 +19,6 @@ kernel, the dynamic linker, the fonts, Qt, X11, ...): the table shows the median
 for both programs, and names the parts that cost SORAVEL the most over the floor. Those
 samples are CPU time only; the start-up time above also holds the waits for the X server."""
 
-import glob
 import os
 import re
 import shutil
@@ -28,7 +30,7 @@ import tempfile
 import time
 
 import ratio
-from screen import mapped_window
+from programs import activate, cpu_ns, end, start, start_countdown
 
 SORAVEL, FLOOR = sys.argv[1], sys.argv[2]
 RUNS = int(os.environ.get("BENCH_RUNS", "10"))
@@ -36,60 +38,15 @@ STARTUP_RUNS = int(os.environ.get("BENCH_STARTUP_RUNS", "200"))
 IDLE = float(os.environ.get("BENCH_IDLE_SECONDS", "60"))
 PROFILE_RUNS = int(os.environ.get("BENCH_PROFILE_RUNS", "7"))
 PROFILE_HZ = 10000
-LIMITS = {"start-up": 1.05, "memory": 1.10, "idle CPU": 1.5, "idle CPU, counting down": 1.5}
-
-def environment():
-    env = dict(os.environ)
-    env.pop("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", None)  # measure the program, not the bridge
-    env["XDG_RUNTIME_DIR"] = tempfile.mkdtemp()  # each start a runtime folder of its own
-    os.chmod(env["XDG_RUNTIME_DIR"], 0o700)
-    return env
-
-
-def start(path, wrapper=()):
-    """Starts path (under the wrapper command, if any) and waits for its window."""
-    began = time.perf_counter()
-    process = subprocess.Popen([*wrapper, path], env=environment(), stdout=subprocess.DEVNULL,
-                               stderr=subprocess.DEVNULL)
-    program = process.pid
-    while True:
-        if wrapper and program == process.pid:
-            children = open(f"/proc/{process.pid}/task/{process.pid}/children").read().split()
-            program = int(children[0]) if children else process.pid
-        window = mapped_window(program)
-        if window is not None:
-            return process, window, time.perf_counter() - began
-        if time.perf_counter() - began > 20:
-            raise RuntimeError(f"{path} showed no window")
-        time.sleep(0.001)
+LIMITS = {"start-up": 1.05, "memory": 1.10, "idle CPU": 1.05, "idle CPU, counting down": 1.05}
+# GTK's blink timeout, which SORAVEL's caret keeps where the desktop publishes none, and a
+# margin for the second on which the rest begins.
+CARET_REST = float(os.environ.get("BENCH_CARET_REST_SECONDS", "13"))
 
 
 def resident_kib(pid):
     with open(f"/proc/{pid}/status") as status:
         return next(int(l.split()[1]) for l in status if l.startswith("VmRSS:"))
-
-
-def cpu_ns(pid):
-    total = 0
-    for path in glob.glob(f"/proc/{pid}/task/*/schedstat"):
-        with open(path) as stat:
-            total += int(stat.read().split()[0])
-    return total
-
-
-def end(process):
-    process.kill()
-    process.wait()
-
-
-def start_countdown(window):
-    """Types 30 into the minutes box (focused at start) and clicks 禁煙スタート."""
-    geometry = window.get_geometry()
-    menu_bar = geometry.height - 161
-    subprocess.run(["xdotool", "windowactivate", "--sync", str(window.id)], check=True)
-    subprocess.run(["xdotool", "type", "--window", str(window.id), "30"], check=True)
-    subprocess.run(["xdotool", "mousemove", "--window", str(window.id), "240",
-                    str(menu_bar + 100), "click", "1"], check=True)
 
 
 # Where a sample's shared object belongs, first match wins.
@@ -131,14 +88,18 @@ def profile():
     """Median CPU ms by part for both programs, or None where perf cannot sample."""
     if shutil.which("perf") is None or PROFILE_RUNS == 0:
         return None
-    data = os.path.join(tempfile.mkdtemp(), "perf.data")
+    folder = tempfile.mkdtemp()
+    data = os.path.join(folder, "perf.data")
     samples = {SORAVEL: [], FLOOR: []}
     try:
         for _ in range(PROFILE_RUNS):
             for path in (FLOOR, SORAVEL):
                 samples[path].append(profile_once(path, data))
-    except (OSError, RuntimeError):
+    except (OSError, RuntimeError) as error:
+        print(f"\n(the start-up profile stopped: {error})")
         return None
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
     names = {name for runs in samples.values() for run in runs for name in run}
     return {name: tuple(statistics.median(run.get(name, 0) for run in samples[path])
                         for path in (SORAVEL, FLOOR)) for name in names}
@@ -194,12 +155,25 @@ def print_clock_lag(lag):
 def startup_samples():
     """Milliseconds to the window over STARTUP_RUNS alternating starts of each program."""
     times = {SORAVEL: [], FLOOR: []}
-    for _ in range(STARTUP_RUNS):
-        for path in (FLOOR, SORAVEL):
-            process, _, elapsed = start(path)
-            times[path].append(elapsed * 1000)
-            end(process)
-            time.sleep(0.1)  # the X server forgets the last window
+    failed = 0
+    while len(times[SORAVEL]) < STARTUP_RUNS:
+        pair = {}
+        try:
+            for path in (FLOOR, SORAVEL):
+                process, _, elapsed = start(path)
+                pair[path] = elapsed * 1000
+                end(process)
+                time.sleep(0.1)  # the X server forgets the last window
+        except RuntimeError as error:
+            # A start stuck behind another program (one rebuilding the font caches, say)
+            # times the machine, not the program: the pair is started again.
+            failed += 1
+            if failed > 3:
+                raise
+            print(f"({error}; the pair is started again)", file=sys.stderr)
+            continue
+        for path, elapsed in pair.items():
+            times[path].append(elapsed)
     return times
 
 
@@ -230,7 +204,10 @@ def main():
         programs = {"floor": start(FLOOR), name: start(SORAVEL)}
         if name == "counting":
             start_countdown(programs[name][1])
-        time.sleep(2)
+            time.sleep(2)
+        else:
+            activate(programs[name][1])
+            time.sleep(CARET_REST)
         before = {key: cpu_ns(p[0].pid) for key, p in programs.items()}
         time.sleep(IDLE)
         for key, p in programs.items():

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // logic/: what the program computes, without a window: reading numbers from text, the
 // minutes check, the countdown and its clock, when a raised alarm sounds again and what
-// answers it, the cost calculations and the one-instance lock. Qt Core, the standard library
+// answers it, the cost calculations, the one-instance lock and reading the settings an X
+// desktop publishes (XSETTINGS) from their bytes. Qt Core, the standard library
 // and the operating system's C interface only (the build refuses Qt Gui and Qt Widgets here);
 // windows, tests and fuzz targets link it as it is.
 #pragma once

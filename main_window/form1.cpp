@@ -15,6 +15,7 @@
 #include "ui/window_manager.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QLayout>
 #include <QShortcut>
 #include <QTime>
@@ -39,7 +40,7 @@ Form1::Form1(logic::ElapsedClock clock, QWidget* parent)
                               Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                               Qt::MSWindowsFixedSizeDialogHint),
       ui(std::make_unique<Ui::Form1>()), m_taskbar(new ui::TaskbarProgress(this)),
-      m_countdown(clock), m_alarm(this, std::move(clock))
+      m_countdown(clock), m_caretBlink(this, clock), m_alarm(this, std::move(clock))
 {
     ui->setupUi(this);
     ui::useInstalledFormFamily(this);
@@ -49,6 +50,10 @@ Form1::Form1(logic::ElapsedClock clock, QWidget* parent)
     ui::showPicture(ui->喫煙マーク, ui::Picture::SmokingMark);
     ui::showPicture(ui->禁煙マーク, ui::Picture::NoSmokingMark);
     ui::widenToText(ui->Label1, kClientWidth);
+    // The labels rewritten every second keep their sizes, which spares Qt a look at the
+    // window's layout after every change of their text.
+    for (QLabel* label : {ui->Label1, ui->Label3, ui->Label5})
+        label->setFixedSize(label->size());
     ui::fitIndicatorToHeight(ui->Check2);
     ui::fitCaptions(this);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
@@ -106,22 +111,36 @@ Form1::~Form1()
     m_alarm.take(logic::AlarmInput::Quit);
 }
 
+// The clock's "hh:mm:ss" (24 hours), written out digit by digit: QTime::toString would run
+// the locale's date and time formatting every second for it.
 void Form1::showClock()
 {
-    ui->Label1->setText(QTime::currentTime().toString(QStringLiteral("hh:mm:ss")));
+    const QTime now = QTime::currentTime();
+    QString text(8, u':');
+    int at = 0;
+    for (const int part : {now.hour(), now.minute(), now.second()}) {
+        text[at] = QChar(u'0' + part / 10);
+        text[at + 1] = QChar(u'0' + part % 10);
+        at += 3;
+    }
+    ui->Label1->setText(text);
 }
 
 // For the turn of the wall clock's next second, whatever the clock was set to meanwhile. An
 // event a little early shows the same second again and comes back at the turn. The
-// countdown counts on its own clock, and keeps the whole seconds of a stall.
+// countdown counts on its own clock, and keeps the whole seconds of a stall. The local
+// clock's milliseconds are those of the clock since the epoch, as time zones differ by whole
+// seconds; read so, they cost no time-zone lookup.
 void Form1::armTimer1()
 {
-    Timer1.start(1000 - QTime::currentTime().msec());
+    const qint64 intoSecond = (QDateTime::currentMSecsSinceEpoch() % 1000 + 1000) % 1000;
+    Timer1.start(1000 - int(intoSecond));
 }
 
 void Form1::onTimer1Timeout()
 {
     showClock();
+    m_caretBlink.onSecond();
     const int secondsBefore = m_countdown.secondsInAll();
     const logic::TickResult result = m_countdown.tick();
     if (result == logic::TickResult::NotRunning)

@@ -28,6 +28,7 @@
 #pragma once
 
 #include "logic/countdown.h"
+#include "ui/caret_blink.h"
 #include "ui/time_up_alarm.h"
 
 #include <QMainWindow>
@@ -54,7 +55,10 @@ class Form1;
 // the countdown back from them. The two display options live in the check boxes; their twins
 // in the 表示 menu only mirror them, and every change of a check box, by the user or from
 // code, goes through its toggled handler, so check box, menu check mark and layout never
-// drift apart.
+// drift apart. Each of the timer's seconds is also the one moment the caret of the
+// program's text boxes is looked after (ui::CaretBlink): once it has blinked for as long as
+// the desktop wants without input, it rests, and the timer's second is all that wakes the
+// program while it waits.
 class Form1 : public QMainWindow
 {
     Q_OBJECT
@@ -116,6 +120,7 @@ private:
     // countdown it asked about.
     quint64 m_countdownsStarted = 0;
     bool m_askingToGiveUp = false;
+    ui::CaretBlink m_caretBlink;
     ui::TimeUpAlarm m_alarm;
     // The button pressed in the latest give-up or exit confirmation. Nothing reads it back:
     // the window's design names this field as the place the answer is kept, and it stays so

@@ -28,7 +28,7 @@ test=(passwd util-linux xvfb openbox xdotool x11-utils wmctrl dbus-x11 dbus-daem
       orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng
       sway weston xwayland)
 
-bench=(python3-xlib linux-perf)
+bench=(python3-xlib linux-perf valgrind)
 
 # The Debian 13 root that tools/test-debian13 makes and fills from Debian 12.
 debian13=(debootstrap rsync)
