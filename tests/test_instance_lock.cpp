@@ -611,7 +611,7 @@ void TestInstanceLock::anotherUserSquatsTheName()
         std::memcpy(address.sun_path + 1, m_socketName.constData(), m_socketName.size());
         const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
         const auto length = socklen_t(offsetof(sockaddr_un, sun_path) + 1 + m_socketName.size());
-        if (::bind(fd, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+        if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
             (listening && ::listen(fd, 1) != 0))
             ::_exit(1);
         if (::write(ready[1], "y", 1) != 1)

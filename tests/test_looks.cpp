@@ -259,9 +259,9 @@ void TestLooks::formFamilyDrawnAsItsSubstitute()
     const QString installed = u"IPAPGothic"_s;
 #ifdef Q_OS_WIN
     // Windows knows the family by its English name too: there the controls keep the name.
-    const QString given = named;
+    const QString& given = named;
 #else
-    const QString given = installed;
+    const QString& given = installed;
 #endif
     MainWindow main;
     frmAbout about;

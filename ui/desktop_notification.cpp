@@ -118,8 +118,10 @@ void TimeUpNotification::show(const QString& summary, const QString& body)
                 QDBusMessage notify = call(QStringLiteral("Notify"));
                 notify << QStringLiteral("SORAVEL") << d->id << QStringLiteral("soravel") << summary
                        << body << actions << hints << 0;
-                auto* posted =
-                    new QDBusPendingCallWatcher(bus.asyncCall(notify, kCallTimeout), this);
+                // Given its parent apart from its making: in this lambda, clang-tidy 19's
+                // analyzer loses a parent handed to the constructor and reports a leak.
+                auto* posted = new QDBusPendingCallWatcher(bus.asyncCall(notify, kCallTimeout));
+                posted->setParent(this);
                 connect(posted, &QDBusPendingCallWatcher::finished, this,
                         [this, shown](QDBusPendingCallWatcher* watcher) {
                             watcher->deleteLater();
