@@ -126,10 +126,8 @@ Division divided(const Wide& dividend, const Wide& divisor)
         const Wide step = shiftedLeft(divisor, place);
         if (!less(result.remainder, step)) {
             result.remainder = minus(result.remainder, step);
-            if (place >= 64)
-                result.quotient.high |= std::uint64_t{1} << (place - 64);
-            else
-                result.quotient.low |= std::uint64_t{1} << place;
+            const Wide bit = shiftedLeft(wide(1), place);
+            result.quotient = Wide{result.quotient.high | bit.high, result.quotient.low | bit.low};
         }
     }
     return result;
