@@ -2,8 +2,8 @@
 # SPDX-License-Identifier: MIT
 #
 # Installs the Debian packages that building SORAVEL needs and that the machine lacks; with
-# "test", "bench", "windows" or "debian13", those for testing, benchmarking, cross-building
-# for Windows or testing on Debian 13 as well. Uses sudo when not run as root. Debian 12 and
+# "package", "test", "bench", "windows" or "debian13", those for making the .deb, testing,
+# benchmarking, cross-building for Windows or testing on Debian 13 as well. Uses sudo when not run as root. Debian 12 and
 # Debian 13 name a few packages differently; the release comes from /etc/os-release.
 set -euo pipefail
 
@@ -21,6 +21,9 @@ test=(passwd util-linux xvfb openbox xdotool x11-utils wmctrl dbus-x11 dbus-daem
       clang "$clang_runtime" clang-format clang-tidy git
       orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng)
 
+# What `cpack` needs for the .deb: `file`, and dpkg-shlibdeps (dpkg-dev) for its dependencies.
+package=(file dpkg-dev)
+
 bench=(python3-xlib linux-perf)
 
 # The Debian 13 root that tools/test-debian13 makes and fills from Debian 12.
@@ -32,6 +35,7 @@ windows=(g++-mingw-w64-x86-64-posix mingw-w64-tools dpkg-dev xz-utils wine wine6
          unzip wixl msitools osslsigncode openssl)
 
 wanted=("${build[@]}")
+[ "${1:-}" = package ] && wanted+=("${package[@]}")
 [ "${1:-}" = test ] && wanted+=("${test[@]}")
 [ "${1:-}" = bench ] && wanted+=("${bench[@]}")
 [ "${1:-}" = windows ] && wanted+=("${windows[@]}")

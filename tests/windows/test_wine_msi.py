@@ -34,7 +34,8 @@ class WineInstallerTest(unittest.TestCase):
         cls.work = tempfile.mkdtemp()
         cls.zip, cls.msi = packages.make(BUILD, os.path.join(cls.work, "old"), VERSION)
         cls.newer = packages.newer(VERSION)
-        cls.newer_msi = packages.make(BUILD, os.path.join(cls.work, "new"), cls.newer)[1]
+        cls.newer_msi = packages.make(BUILD, os.path.join(cls.work, "new"), cls.newer,
+                                      update=True)[1]
         cls.prefix = os.path.join(cls.work, "prefix")
         # No Mono or Gecko offers, and no menu entries on the Linux desktop.
         cls.env = dict(os.environ, WINEPREFIX=cls.prefix, WINEDEBUG="-all",
