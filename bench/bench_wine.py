@@ -41,9 +41,14 @@ def start(path, env):
 
 
 def main():
-    prefix = tempfile.mkdtemp()
+    work = tempfile.mkdtemp()
+    prefix = os.path.join(work, "prefix")
+    # Debian's Wine puts its server's socket in a folder of its own under TMPDIR and leaves
+    # the folder behind: here it goes with the prefix.
+    os.mkdir(os.path.join(work, "tmp"))
     env = dict(os.environ, WINEPREFIX=prefix, WINEDEBUG="-all",
-               WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d")
+               WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d",
+               TMPDIR=os.path.join(work, "tmp"))
     try:
         subprocess.run(["wineboot", "-i"], env=env, stdout=subprocess.DEVNULL,
                        stderr=subprocess.DEVNULL, timeout=300, check=True)
@@ -59,7 +64,7 @@ def main():
                 time.sleep(0.2)  # Wine and the X server let go of the last process
     finally:
         subprocess.run(["wineserver", "-k"], env=env, timeout=30)
-        shutil.rmtree(prefix, ignore_errors=True)
+        shutil.rmtree(work, ignore_errors=True)
 
     quotient, low, high = ratio.median_ratio(times[SORAVEL], times[FLOOR])
     wine = subprocess.run(["wine", "--version"], capture_output=True, text=True).stdout.strip()
