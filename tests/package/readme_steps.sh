@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: MIT
 # Runs the commands of one section of README.md as a reader would: the first `sh` block after
 # the heading "## SECTION", in the folder given (a copy of the tree), in one shell that stops
-# at the first failing command. As root, a leading `sudo` is left out, as the README says.
+# at the first failing command. As root, a leading `sudo` is left out, as the README says, and
+# where apt asks whether to go on, the answer is yes.
 set -euo pipefail
 section=$1
 folder=$2
@@ -18,4 +19,4 @@ block=$(awk -v heading="## $section" '
 cd "$folder"
 echo "README, $section:"
 sed 's/^/    /' <<<"$block"
-bash -euxo pipefail -c "$block"
+bash -euxo pipefail -c "$block" < <(yes)
