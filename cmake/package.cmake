@@ -7,7 +7,8 @@ if(WIN32)
     # The .zip holds the program beside its licence and read-me, with no folders.
     set(CMAKE_INSTALL_BINDIR .)
     install(FILES LICENSE DESTINATION . RENAME LICENSE.txt)
-    configure_file(app/windows/README.txt.in README.txt @ONLY)
+    # Windows' line ends, which Notepad needs before Windows 10 1809.
+    configure_file(app/windows/README.txt.in README.txt @ONLY NEWLINE_STYLE CRLF)
     install(FILES ${PROJECT_BINARY_DIR}/README.txt DESTINATION .)
     set(CPACK_GENERATOR ZIP)
     set(CPACK_PACKAGE_FILE_NAME "Soravel-${PROJECT_VERSION}-win64")

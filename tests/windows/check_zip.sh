@@ -23,7 +23,7 @@ cmp "$out/unpacked/LICENSE.txt" "$(dirname "$0")/../../LICENSE"
 IFS=. read -r major minor patch <<<"$version"
 text=$(printf '%d.%02d' "$major" "$minor")
 [ "$patch" = 0 ] || text="$text.$patch"
-[ "$(head -n1 "$out/unpacked/README.txt")" = "SORAVEL $text for Windows" ] ||
+[ "$(head -n1 "$out/unpacked/README.txt")" = "SORAVEL $text for Windows"$'\r' ] ||
     { echo "README.txt begins: $(head -n1 "$out/unpacked/README.txt")" >&2; exit 1; }
 grep -q 'Soravel.exe をダブルクリック' "$out/unpacked/README.txt"
 grep -q 'Double-click Soravel.exe' "$out/unpacked/README.txt"
