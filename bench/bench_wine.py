@@ -111,9 +111,14 @@ def idle_cpu_ms(path, env, server, counting=False):
 
 
 def main():
-    prefix = tempfile.mkdtemp()
+    work = tempfile.mkdtemp()
+    prefix = os.path.join(work, "prefix")
+    # Debian's Wine puts its server's socket in a folder of its own under TMPDIR and leaves
+    # the folder behind: here it goes with the prefix.
+    os.mkdir(os.path.join(work, "tmp"))
     env = dict(os.environ, WINEPREFIX=prefix, WINEDEBUG="-all",
-               WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d")
+               WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d",
+               TMPDIR=os.path.join(work, "tmp"))
     try:
         subprocess.run(["wineboot", "-i"], env=env, stdout=subprocess.DEVNULL,
                        stderr=subprocess.DEVNULL, timeout=300, check=True)
@@ -134,7 +139,7 @@ def main():
             idle[(name, "soravel")] = idle_cpu_ms(SORAVEL, env, server, name == "counting")
     finally:
         subprocess.run(["wineserver", "-k"], env=env, timeout=30)
-        shutil.rmtree(prefix, ignore_errors=True)
+        shutil.rmtree(work, ignore_errors=True)
 
     quotient, low, high = ratio.median_ratio(times[SORAVEL], times[FLOOR])
     wine = subprocess.run(["wine", "--version"], capture_output=True, text=True).stdout.strip()

@@ -7,13 +7,16 @@ if(WIN32)
     # The .zip holds the program beside its licence and read-me, with no folders.
     set(CMAKE_INSTALL_BINDIR .)
     install(FILES LICENSE DESTINATION . RENAME LICENSE.txt)
-    install(FILES app/windows/README.txt DESTINATION .)
+    # Windows' line ends, which Notepad needs before Windows 10 1809.
+    configure_file(app/windows/README.txt.in README.txt @ONLY NEWLINE_STYLE CRLF)
+    install(FILES ${PROJECT_BINARY_DIR}/README.txt DESTINATION .)
     set(CPACK_GENERATOR ZIP)
     set(CPACK_PACKAGE_FILE_NAME "Soravel-${PROJECT_VERSION}-win64")
     set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
     # Beside it, the per-user installer made from the same staged program; both signed when a
     # certificate is given (windows-package.cmake says how).
-    set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/windows-package.cmake)
+    set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/package-checks.cmake
+        ${CMAKE_CURRENT_LIST_DIR}/windows-package.cmake)
     set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/windows-package.cmake)
     set(CPACK_SORAVEL_WXS ${PROJECT_SOURCE_DIR}/app/windows/soravel.wxs)
     set(CPACK_SORAVEL_ICON ${PROJECT_SOURCE_DIR}/assets/soravel.ico)
@@ -80,7 +83,10 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
     "Its interface is Japanese.")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
+# What the program was built as; package-checks.cmake refuses a package of another version.
+set(CPACK_SORAVEL_PROGRAM_VERSION ${PROJECT_VERSION})
 if(UNIX AND NOT APPLE)
+    set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/package-checks.cmake)
     # `cpack` in the build folder makes soravel_<version>_<arch>.deb.
     set(CPACK_GENERATOR DEB)
     set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -1,13 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "cost_calculator.h"
 
+#include "exact_fraction.h"
 #include "number_text.h"
 
-#include <array>
-#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <tuple>
-#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -65,121 +64,23 @@ std::optional<QString> readAmount(const QString& text, const QString& field, dou
     return std::nullopt;
 }
 
-// An exact fraction of 128-bit integers. Every number read is one exactly (see exactly()),
-// and the product of the read numbers is worked out without rounding, with every step
-// checked for overflow.
-struct Fraction
+// A result worked out exactly, as the whole number shown: refused from 2^53 on, where a
+// double no longer holds every whole number.
+std::optional<double> shownExactly(std::optional<std::int64_t> whole)
 {
-    __int128 num = 0;
-    __int128 den = 1; // above 0
-};
-
-__int128 gcd(__int128 a, __int128 b)
-{
-    a = a < 0 ? -a : a;
-    b = b < 0 ? -b : b;
-    while (b != 0)
-        a = std::exchange(b, a % b);
-    return a;
+    constexpr std::int64_t limit = std::int64_t{1} << 53;
+    if (!whole || *whole >= limit || *whole <= -limit)
+        return std::nullopt;
+    return static_cast<double>(*whole);
 }
 
-std::optional<Fraction> reduced(__int128 num, __int128 den)
+// Without an exact form (numbers with more decimal places than 128 bits hold), the double
+// itself, trusted only well below 2^53, where its rounding cannot reach the units.
+std::optional<double> shownInexactly(double value)
 {
-    if (den == 0)
+    if (!std::isfinite(value) || std::abs(value) >= 0x1p50)
         return std::nullopt;
-    if (den < 0) {
-        num = -num;
-        den = -den;
-    }
-    const __int128 common = gcd(num, den);
-    return common > 1 ? Fraction{num / common, den / common} : Fraction{num, den};
-}
-
-// The decimal number a double was read from, as an exact fraction. The shortest decimal that
-// reads back as the same double is the one typed whenever that had up to 15 significant
-// digits: "0.3" is 3/10 here, not the binary fraction just below it that the double holds,
-// which would turn 4.5 yen into 4.
-std::optional<Fraction> exactly(double value)
-{
-    // "-d.ddde-dd" at most 24 characters for any finite double.
-    std::array<char, 32> text{};
-    const auto [end, failed] =
-        std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::scientific);
-    if (failed != std::errc())
-        return std::nullopt;
-    const char* c = text.data();
-    const bool negative = *c == '-';
-    if (negative)
-        ++c;
-    __int128 digits = 0;
-    int places = 0;
-    for (bool afterPoint = false; c != end && *c != 'e'; ++c) {
-        if (*c == '.') {
-            afterPoint = true;
-            continue;
-        }
-        digits = digits * 10 + (*c - '0'); // 17 digits at most
-        places += afterPoint ? 1 : 0;
-    }
-    if (c == end)
-        return std::nullopt;
-    ++c;
-    const bool negativeExponent = *c == '-';
-    if (*c == '-' || *c == '+')
-        ++c;
-    int exponent = 0;
-    if (std::from_chars(c, end, exponent).ec != std::errc())
-        return std::nullopt;
-    const int power = (negativeExponent ? -exponent : exponent) - places;
-    __int128 scale = 1;
-    for (int i = 0; i < std::abs(power); ++i)
-        if (__builtin_mul_overflow(scale, 10, &scale))
-            return std::nullopt;
-    const __int128 num = negative ? -digits : digits;
-    if (power < 0)
-        return reduced(num, scale);
-    __int128 whole = 0;
-    if (__builtin_mul_overflow(num, scale, &whole))
-        return std::nullopt;
-    return Fraction{whole, 1};
-}
-
-std::optional<Fraction> times(std::optional<Fraction> a, std::optional<Fraction> b)
-{
-    __int128 num = 0;
-    __int128 den = 0;
-    if (!a || !b || __builtin_mul_overflow(a->num, b->num, &num) ||
-        __builtin_mul_overflow(a->den, b->den, &den))
-        return std::nullopt;
-    return reduced(num, den);
-}
-
-std::optional<Fraction> over(std::optional<Fraction> a, std::optional<Fraction> b)
-{
-    if (!b)
-        return std::nullopt;
-    return times(a, reduced(b->den, b->num));
-}
-
-// The whole number a fraction rounds to, halves away from zero, or floors to.
-__int128 rounded(const Fraction& f)
-{
-    const __int128 whole = f.num / f.den;
-    const __int128 rest = f.num % f.den;
-    const __int128 twice = rest < 0 ? -2 * rest : 2 * rest;
-    return twice >= f.den ? whole + (f.num < 0 ? -1 : 1) : whole;
-}
-
-__int128 floored(const Fraction& f)
-{
-    const __int128 whole = f.num / f.den;
-    return f.num % f.den != 0 && f.num < 0 ? whole - 1 : whole;
-}
-
-bool beyondExact(__int128 whole)
-{
-    constexpr __int128 limit = __int128(1) << 53;
-    return whole >= limit || whole <= -limit;
+    return value;
 }
 
 // The two opening steps, on copies of the kept values. False when a text could not be read,
@@ -291,21 +192,20 @@ CalculationOutcome CostCalculator::periodCost(const CostChoices& choices, const 
         return outcome;
     }
     const double cost = (steps->unitPrice * perDay) * steps->periodDays;
-    const std::optional<Fraction> exact =
+    // yen ÷ count × per day × days, exactly.
+    const Exact exact =
         times(times(over(exactly(steps->packYen), exactly(steps->packCount)), exactly(perDay)),
               exactly(steps->periodDays));
-    // Without an exact form (numbers with more decimal places than 128 bits hold), the double
-    // is trusted only well below 2^53, where its rounding cannot reach the units.
-    const bool refused =
-        exact ? beyondExact(rounded(*exact)) : !std::isfinite(cost) || std::abs(cost) >= 0x1p50;
-    if (refused) {
+    const std::optional<double> amount =
+        exact ? shownExactly(exact->rounded()) : shownInexactly(cost);
+    if (!amount) {
         outcome.messages << kTooLarge;
         return outcome;
     }
 
     keep(*steps);
     m_kept.cigarettesPerDay = perDay;
-    outcome.result = formatAmount(exact ? static_cast<double>(rounded(*exact)) : cost);
+    outcome.result = formatAmount(*amount);
     return outcome;
 }
 
@@ -334,12 +234,12 @@ CalculationOutcome CostCalculator::reverseCalculation(const CostChoices& choices
     }
     const double perDay = (target / steps->periodDays) / steps->unitPrice;
     // target ÷ days ÷ (yen ÷ count), exactly.
-    const std::optional<Fraction> exact =
+    const Exact exact =
         times(over(exactly(target), times(exactly(steps->periodDays), exactly(steps->packYen))),
               exactly(steps->packCount));
-    const bool refused =
-        exact ? beyondExact(floored(*exact)) : !std::isfinite(perDay) || std::abs(perDay) >= 0x1p50;
-    if (refused) {
+    const std::optional<double> affordable =
+        exact ? shownExactly(exact->floored()) : shownInexactly(perDay);
+    if (!affordable) {
         outcome.messages << kTooLarge;
         return outcome;
     }
@@ -347,7 +247,7 @@ CalculationOutcome CostCalculator::reverseCalculation(const CostChoices& choices
     keep(*steps);
     m_kept.targetAmount = target;
     m_kept.affordablePerDay = perDay;
-    outcome.result = floorText(exact ? static_cast<double>(floored(*exact)) : perDay);
+    outcome.result = floorText(*affordable);
     return outcome;
 }
 

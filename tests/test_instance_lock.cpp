@@ -753,7 +753,7 @@ void TestInstanceLock::someoneElseHoldsTheName()
         socklen_t length = 0;
         const sockaddr_un address = abstractAddress(name, length);
         fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        return ::bind(fd, reinterpret_cast<const sockaddr*>(&address), length) == 0 &&
+        return fd >= 0 && ::bind(fd, reinterpret_cast<const sockaddr*>(&address), length) == 0 &&
                (squat == BindsOnly || ::listen(fd, 1) == 0);
     };
     const auto serve = [&fd, squat] {

@@ -2,8 +2,8 @@
 # SPDX-License-Identifier: MIT
 #
 # Installs the Debian packages that building SORAVEL needs and that the machine lacks; with
-# "test", "bench", "windows" or "debian13", those for testing, benchmarking, cross-building
-# for Windows or testing on Debian 13 as well. Uses sudo when not run as root. Debian 12 and
+# "package", "test", "bench", "windows" or "debian13", those for making the .deb, testing,
+# benchmarking, cross-building for Windows or testing on Debian 13 as well. Uses sudo when not run as root. Debian 12 and
 # Debian 13 name a few packages differently; the release comes from /etc/os-release.
 set -euo pipefail
 
@@ -28,6 +28,9 @@ test=(passwd util-linux xvfb openbox xdotool x11-utils wmctrl dbus-x11 dbus-daem
       orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng
       sway weston xwayland)
 
+# What `cpack` needs for the .deb: `file`, and dpkg-shlibdeps (dpkg-dev) for its dependencies.
+package=(file dpkg-dev)
+
 bench=(python3-xlib linux-perf valgrind)
 
 # The Debian 13 root that tools/test-debian13 makes and fills from Debian 12.
@@ -39,15 +42,16 @@ windows=(g++-mingw-w64-x86-64-posix mingw-w64-tools dpkg-dev xz-utils wine wine6
          unzip wixl msitools osslsigncode openssl)
 
 wanted=("${build[@]}")
+[ "${1:-}" = package ] && wanted+=("${package[@]}")
 [ "${1:-}" = test ] && wanted+=("${test[@]}")
 [ "${1:-}" = bench ] && wanted+=("${bench[@]}")
 [ "${1:-}" = windows ] && wanted+=("${windows[@]}")
 [ "${1:-}" = debian13 ] && wanted+=("${debian13[@]}")
 
 missing=()
-for package in "${wanted[@]}"; do
-    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
-        missing+=("$package")
+for name in "${wanted[@]}"; do
+    dpkg-query -W -f='${Status}' "$name" 2>/dev/null | grep -q 'install ok installed' ||
+        missing+=("$name")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 

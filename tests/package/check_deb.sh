@@ -3,6 +3,7 @@
 # Builds the .deb with CPack and checks its contents and its dependencies.
 set -euo pipefail
 build=$1
+version=$2
 # shellcheck source=make_deb.sh
 . "$(dirname "$0")/make_deb.sh"
 make_deb "$build"
@@ -42,7 +43,7 @@ recommends=$(dpkg-deb -f "$deb" Recommends)
 [ "$recommends" = qt6-wayland ] || fail "Recommends is not qt6-wayland: $recommends"
 ! grep -qE "(^|, )qt6-wayland( |,|\$)" <<<"$depends" || fail "qt6-wayland is a hard dependency"
 [ "$(dpkg-deb -f "$deb" Package)" = soravel ] || fail "package name"
-[ "$(dpkg-deb -f "$deb" Version)" = 1.0.0 ] || fail "version"
+[ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "version $(dpkg-deb -f "$deb" Version)"
 description="abstinence timer and cigarette cost simulator (Japanese)
  SORAVEL counts down a chosen number of minutes of abstinence from smoking,
  next to the time of day, and works out what cigarettes cost over a period.
@@ -53,4 +54,14 @@ description="abstinence timer and cigarette cost simulator (Japanese)
 dpkg-deb -x "$deb" "$out/root"
 ! readelf -d "$out/root/usr/bin/soravel" | grep -E '\((RPATH|RUNPATH)\)' ||
     fail "the packaged program carries a library search path"
+# A package of another version than the program's is refused, and none is made.
+other=$(mktemp -d)
+if cpack --config "$build/CPackConfig.cmake" -B "$other" -R 99.0.0 >"$other/log" 2>&1 ||
+    ! grep -q "program is version $version, not 99.0.0" "$other/log" ||
+    ls "$other"/*.deb >/dev/null 2>&1; then
+    cat "$other/log" >&2
+    rm -rf "$other"
+    fail "cpack -R 99.0.0 made a package or did not say why not"
+fi
+rm -rf "$other"
 echo "deb package: 1 passed, 0 failed"

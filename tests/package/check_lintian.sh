@@ -12,7 +12,9 @@ here=$(dirname "$0")
 make_deb "$build"
 
 status=0
-tags=$(lintian --pedantic --display-info --display-experimental --fail-on error,warning,info,pedantic \
+# lintian leaves a cache file of the ELF files it read in TMPDIR: here it goes with $out.
+mkdir "$out/tmp"
+tags=$(TMPDIR=$out/tmp lintian --pedantic --display-info --display-experimental --fail-on error,warning,info,pedantic \
     "$deb" 2>"$out/lintian.err") || status=$?
 # lintian reports the metainfo as failing whenever appstreamcli does: on Debian 13 for the
 # missing homepage alone (see appstream.sh). That tag passes when the validator, run on the

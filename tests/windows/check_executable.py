@@ -9,6 +9,9 @@ import pefile
 
 PROGRAM = sys.argv.pop(1)
 ICON = sys.argv.pop(1)
+# The project's version, "1.0.0": the block carries it as 1.0.0.0 and as the text "1.00".
+MAJOR, MINOR, PATCH = (int(part) for part in sys.argv.pop(1).split("."))
+VERSION_TEXT = f"{MAJOR}.{MINOR:02d}" + (f".{PATCH}" if PATCH else "")
 
 # DLLs that every Windows 10 and 11 carries; anything else (the MinGW runtime, Qt, zlib)
 # would have to travel beside the program.
@@ -33,10 +36,11 @@ class ExecutableTest(unittest.TestCase):
                         for language in name.directory.entries]
         return []
 
-    def test_fixed_version_is_1_0_0_0_of_an_application(self):
+    def test_fixed_version_is_the_projects_of_an_application(self):
         fixed = self.pe.VS_FIXEDFILEINFO[0]
-        self.assertEqual((fixed.FileVersionMS, fixed.FileVersionLS), (0x00010000, 0))
-        self.assertEqual((fixed.ProductVersionMS, fixed.ProductVersionLS), (0x00010000, 0))
+        expected = (MAJOR << 16 | MINOR, PATCH << 16)
+        self.assertEqual((fixed.FileVersionMS, fixed.FileVersionLS), expected)
+        self.assertEqual((fixed.ProductVersionMS, fixed.ProductVersionLS), expected)
         self.assertEqual(fixed.FileType, 0x1)  # VFT_APP
 
     def test_version_strings_are_japanese(self):
@@ -44,8 +48,8 @@ class ExecutableTest(unittest.TestCase):
                   for table in info.StringTable]
         self.assertEqual([table.LangID for table in tables], [b"041104b0"])
         strings = tables[0].entries
-        self.assertEqual(strings[b"FileVersion"], b"1.00")
-        self.assertEqual(strings[b"ProductVersion"], b"1.00")
+        self.assertEqual(strings[b"FileVersion"], VERSION_TEXT.encode())
+        self.assertEqual(strings[b"ProductVersion"], VERSION_TEXT.encode())
         self.assertEqual(strings[b"InternalName"], b"Soravel")
         self.assertEqual(strings[b"OriginalFilename"], b"Soravel.exe")
         translations = [var.entry[b"Translation"] for info in self.pe.FileInfo[0]

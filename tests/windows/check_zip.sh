@@ -19,6 +19,12 @@ expected="LICENSE.txt README.txt Soravel.exe "
 [ "$listed" = "$expected" ] || { echo "the .zip holds: $listed, expected: $expected" >&2; exit 1; }
 unzip -q "$zip" -d "$out/unpacked"
 cmp "$out/unpacked/LICENSE.txt" "$(dirname "$0")/../../LICENSE"
+# Its first line names the version as the program's version block writes it: 1.0.0 as 1.00.
+IFS=. read -r major minor patch <<<"$version"
+text=$(printf '%d.%02d' "$major" "$minor")
+[ "$patch" = 0 ] || text="$text.$patch"
+[ "$(head -n1 "$out/unpacked/README.txt")" = "SORAVEL $text for Windows"$'\r' ] ||
+    { echo "README.txt begins: $(head -n1 "$out/unpacked/README.txt")" >&2; exit 1; }
 grep -q 'Soravel.exe をダブルクリック' "$out/unpacked/README.txt"
 grep -q 'Double-click Soravel.exe' "$out/unpacked/README.txt"
 [ "$(head -c 2 "$out/unpacked/Soravel.exe")" = MZ ] || { echo "Soravel.exe is no program" >&2; exit 1; }

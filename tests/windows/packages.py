@@ -1,16 +1,21 @@
 # SPDX-License-Identifier: MIT
 """The Windows packages as `cpack` makes them from the build folder, for the installer's
-tests: the .zip and the .msi of the build's version, or of another version (`cpack -R`, the
-same step a release with a new version number runs), optionally signed."""
+tests: the .zip and the .msi of the build's version, or, to try an update, of another version
+around the same program (`cpack -R`, which the packaging refuses unless told that this is
+such a test), optionally signed."""
 
 import os
 import subprocess
 import zipfile
 
 
-def make(build, out, version, sign=None):
-    """Runs cpack into out; returns (zip, msi). sign: (certificate, key) files or None."""
-    env = {k: v for k, v in os.environ.items() if not k.startswith("SORAVEL_SIGN_")}
+def make(build, out, version, sign=None, update=False):
+    """Runs cpack into out; returns (zip, msi). sign: (certificate, key) files or None;
+    update: version is not the build's, for a package to update to."""
+    env = {k: v for k, v in os.environ.items()
+           if not k.startswith("SORAVEL_SIGN_") and k != "SORAVEL_PACKAGE_TEST_UPDATE"}
+    if update:
+        env["SORAVEL_PACKAGE_TEST_UPDATE"] = "1"
     if sign:
         env["SORAVEL_SIGN_CERT"], env["SORAVEL_SIGN_KEY"] = sign
     result = subprocess.run(["cpack", "--config", os.path.join(build, "CPackConfig.cmake"),

@@ -42,7 +42,7 @@ class MsiTablesTest(unittest.TestCase):
         cls.zip, cls.msi = packages.make(BUILD, os.path.join(cls.work, "a"), VERSION)
         cls.again = packages.make(BUILD, os.path.join(cls.work, "b"), VERSION)[1]
         cls.newer = packages.make(BUILD, os.path.join(cls.work, "c"),
-                                  packages.newer(VERSION))[1]
+                                  packages.newer(VERSION), update=True)[1]
 
     @classmethod
     def tearDownClass(cls):
@@ -129,6 +129,15 @@ class MsiTablesTest(unittest.TestCase):
         # Nothing signs without a certificate.
         for path in (found[0], self.msi):
             self.assertNotEqual(verify(path).returncode, 0, path)
+
+
+class VersionTest(unittest.TestCase):
+    def test_a_package_of_another_version_than_the_program_is_refused(self):
+        work = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, work, ignore_errors=True)
+        with self.assertRaisesRegex(RuntimeError, "program is version " + re.escape(VERSION)):
+            packages.make(BUILD, work, packages.newer(VERSION))
+        self.assertEqual([name for name in os.listdir(work) if name.startswith("Soravel")], [])
 
 
 class SigningTest(unittest.TestCase):

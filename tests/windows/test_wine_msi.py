@@ -34,11 +34,16 @@ class WineInstallerTest(unittest.TestCase):
         cls.work = tempfile.mkdtemp()
         cls.zip, cls.msi = packages.make(BUILD, os.path.join(cls.work, "old"), VERSION)
         cls.newer = packages.newer(VERSION)
-        cls.newer_msi = packages.make(BUILD, os.path.join(cls.work, "new"), cls.newer)[1]
+        cls.newer_msi = packages.make(BUILD, os.path.join(cls.work, "new"), cls.newer,
+                                      update=True)[1]
         cls.prefix = os.path.join(cls.work, "prefix")
         # No Mono or Gecko offers, and no menu entries on the Linux desktop.
+        # Debian's Wine puts its server's socket in a folder of its own under TMPDIR and
+        # leaves the folder behind: here it goes with the rest.
+        os.mkdir(os.path.join(cls.work, "tmp"))
         cls.env = dict(os.environ, WINEPREFIX=cls.prefix, WINEDEBUG="-all",
-                       WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d")
+                       WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d",
+                       TMPDIR=os.path.join(cls.work, "tmp"))
         subprocess.run(["wineboot", "-i"], env=cls.env, stdout=subprocess.DEVNULL,
                        stderr=subprocess.DEVNULL, timeout=120, check=True)
         users = [path for path in glob.glob(os.path.join(cls.prefix, "drive_c", "users", "*"))

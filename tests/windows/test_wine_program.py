@@ -55,16 +55,20 @@ def form_geometry(name):
 class WineWindowsTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.prefix = tempfile.mkdtemp()
+        cls.work = tempfile.mkdtemp()
+        cls.prefix = os.path.join(cls.work, "prefix")
+        # Debian's Wine puts its server's socket in a folder of its own under TMPDIR and
+        # leaves the folder behind: here it goes with the prefix.
+        os.mkdir(os.path.join(cls.work, "tmp"))
         cls.env = dict(os.environ, WINEPREFIX=cls.prefix, WINEDEBUG="-all",
-                       WINEDLLOVERRIDES="mscoree,mshtml=")
+                       WINEDLLOVERRIDES="mscoree,mshtml=", TMPDIR=os.path.join(cls.work, "tmp"))
         subprocess.run(["wineboot", "-i"], env=cls.env, stdout=subprocess.DEVNULL,
                        stderr=subprocess.DEVNULL, timeout=120, check=True)
 
     @classmethod
     def tearDownClass(cls):
         subprocess.run(["wineserver", "-k"], env=cls.env, timeout=30)
-        shutil.rmtree(cls.prefix, ignore_errors=True)
+        shutil.rmtree(cls.work, ignore_errors=True)
 
     def setUp(self):
         self.started = []

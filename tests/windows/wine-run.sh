@@ -22,6 +22,10 @@ trap cleanup EXIT INT TERM
 start_xvfb "$work"
 
 export WINEPREFIX=$work/prefix
+# Debian's Wine puts its server's socket in a folder of its own under TMPDIR (/tmp unless
+# set) and leaves the folder behind: here it goes with the rest.
+mkdir "$work/tmp"
+export TMPDIR=$work/tmp
 export WINEDEBUG=-all
 # Never offer to download Mono or Gecko while the prefix is made.
 export WINEDLLOVERRIDES='mscoree,mshtml='

@@ -78,9 +78,17 @@ class Program:
         app = self.accessible()
         if app is None:
             return []
-        return [app.getChildAtIndex(i) for i in range(app.childCount)
-                if app.getChildAtIndex(i) is not None
-                and app.getChildAtIndex(i).getRoleName() == role]
+        # A window that closes meanwhile (a box being answered) is gone from one call to the
+        # next: each child is asked for once, and one that is gone is not among them.
+        found = []
+        for i in range(app.childCount):
+            try:
+                child = app.getChildAtIndex(i)
+                if child is not None and child.getRoleName() == role:
+                    found.append(child)
+            except Exception:
+                continue
+        return found
 
     def message_box(self):
         """The first message box the program shows, or None."""
