@@ -46,7 +46,8 @@ QString heldOffSentence(int minutes, const DayTally& today)
     const QString held = QStringLiteral("%1 分 我慢できました。").arg(minutes);
     if (today.count() <= 1)
         return held + QStringLiteral("今日はじめての達成です。");
-    return held + QStringLiteral("今日 %1 回目、合計 %2 分です。").arg(today.count()).arg(today.minutes());
+    return held +
+           QStringLiteral("今日 %1 回目、合計 %2 分です。").arg(today.count()).arg(today.minutes());
 }
 
 QString todaySummary(const DayTally& today)
