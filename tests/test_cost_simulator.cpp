@@ -164,7 +164,8 @@ void TestCostSimulator::calculatesIntoResultBoxes()
     targetAmount(w)->setText(u"500"_s);
     lowerCalculate(w)->click();
     QCOMPARE(cigarettesAllowed(w)->text(), u"1"_s);
-    QCOMPARE(toldNow(*w), u"1日の喫煙本数 1 本"_s);
+    // In words of its own, not those of the box for the cigarettes smoked.
+    QCOMPARE(toldNow(*w), u"1日に吸える本数 1 本"_s);
     // An amount that rounds to nothing leaves its box empty, and is told as a zero.
     cigarettesADay(w)->setText(u"0"_s);
     upperCalculate(w)->click();

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -383,7 +384,9 @@ void TestForm1::alarmAtZeroUntilAnswered()
 {
     QFETCH(QString, what);
     QFETCH(bool, answers);
-    const QString timeUp = u"禁煙時間が終了しました。"_s;
+    const QString timeUp =
+        u"禁煙時間が終了しました。1 分 我慢できました。今日はじめての達成です。"_s;
+    const QString idle = u"F5 キーで残り時間を読み上げます。"_s;
     MainWindow w;
     QSignalSpy raised(&w.window, &Form1::alarmRaised);
     QSignalSpy answered(&w.window, &Form1::alarmAnswered);
@@ -420,7 +423,7 @@ void TestForm1::alarmAtZeroUntilAnswered()
     }
     QCoreApplication::processEvents();
     QCOMPARE(answered.count(), answers ? 1 : 0);
-    QCOMPARE(w.window.accessibleDescription(), answers ? QString() : timeUp);
+    QCOMPARE(w.window.accessibleDescription(), answers ? idle : timeUp);
     // Answered once, however much more the user does.
     QTest::keyClick(&w.window, Qt::Key_Shift);
     QTest::mouseClick(label, Qt::LeftButton);
@@ -482,10 +485,23 @@ void TestForm1::menusOpenFromTheKeyboard()
         QCOMPARE(menu->isVisible(), opens);
         if (!opens)
             continue;
-        // Every time, on the first item that can be chosen.
+        // Every time, on the first item that can be chosen, with the keyboard in the bar.
         QCOMPARE(menu->activeAction(), w.startMenu());
-        menu->close();
-        QTRY_VERIFY(!menu->isVisible());
+        QCOMPARE(QApplication::focusWidget(), w.window.menuBar());
+        // The next menu opens on its first item, and no control of the window has the focus
+        // on the way, which a screen reader would present in place of the item.
+        QSignalSpy focusMoves(qApp, &QApplication::focusChanged);
+        QTest::keyClick(menu, Qt::Key_Right);
+        auto* view = w.window.findChild<QMenu*>(u"menuhyouji"_s);
+        QTRY_VERIFY(view->isVisible());
+        QCOMPARE(view->activeAction(), w.alwaysInFrontMenu());
+        for (const QList<QVariant>& move : std::as_const(focusMoves))
+            QCOMPARE(move.at(1).value<QWidget*>(), w.window.menuBar());
+        // Closed, the menus give the focus back where it was.
+        QTest::keyClick(view, Qt::Key_Escape);
+        QTest::keyClick(w.window.menuBar(), Qt::Key_Escape);
+        QTRY_VERIFY(!view->isVisible());
+        QCOMPARE(QApplication::focusWidget(), focus);
     }
 }
 
