@@ -21,6 +21,11 @@ from sound_server import SoundServer
 
 PROGRAM = sys.argv.pop(1)
 TIME_UP = "禁煙時間が終了しました。"
+# What the notification says at the first zero of the day, and at the second.
+FIRST_ZERO = TIME_UP + "1 分 我慢できました。今日はじめての達成です。"
+SECOND_ZERO = TIME_UP + "1 分 我慢できました。今日 2 回目、合計 2 分です。"
+# What the window describes while no alarm is raised.
+IDLE = "F5 キーで残り時間を読み上げます。"
 SERVER = os.path.join(os.path.dirname(__file__), "notification_server.py")
 
 
@@ -110,7 +115,7 @@ class NotificationTest(unittest.TestCase):
         self.assertEqual(len(calls), 1)
         strings = [value for line in calls[0] for value in re.findall(r'string "([^"]*)"', line)]
         # app_name, app_icon, summary, body, then the hints' keys and values.
-        self.assertEqual(strings[:4], ["SORAVEL", "soravel", "SORAVEL", "禁煙時間が終了しました。"])
+        self.assertEqual(strings[:4], ["SORAVEL", "soravel", "SORAVEL", FIRST_ZERO])
         hints = strings[4:]
         self.assertIn("suppress-sound", hints)
         self.assertNotIn("sound-name", hints)
@@ -155,7 +160,7 @@ class AlarmNotificationTest(unittest.TestCase):
         first = self.notification(0)
         self.assertEqual(first["actions"], ["again", "もう一度", "stop", "止める"])
         self.assertEqual((first["app"], first["summary"], first["body"]),
-                         ("SORAVEL", "SORAVEL", TIME_UP))
+                         ("SORAVEL", "SORAVEL", FIRST_ZERO))
         # It stays until it is withdrawn, where the server allows.
         self.assertEqual(first["timeout"], 0)
         self.assertEqual(first["hints"]["urgency"], 2)
@@ -163,7 +168,7 @@ class AlarmNotificationTest(unittest.TestCase):
         # The sound is the alarm's own, which an answer stops.
         self.assertIs(first["hints"]["suppress-sound"], True)
         self.assertNotIn("sound-name", first["hints"])
-        self.assertEqual(frame.description, TIME_UP)
+        self.assertEqual(frame.description, FIRST_ZERO)
 
         self.server.send(f"invoke {first['id']} again")
         again = time.monotonic()
@@ -171,17 +176,20 @@ class AlarmNotificationTest(unittest.TestCase):
         wait_for(lambda: first["id"] in self.server.closed(), what="the first one withdrawn")
         wait_for(lambda: not start.getState().contains(pyatspi.STATE_ENABLED),
                  what="the countdown running again")
-        self.assertEqual(frame.description, "")
+        self.assertEqual(frame.description, IDLE)
         second = self.notification(1)
         self.assertLessEqual(abs(time.monotonic() - again - 60 / 20), 1)
         self.assertEqual(second["replaces"], 0)
+        # The second zero of the day counts the first; the title and the actions stay.
+        self.assertEqual((second["summary"], second["body"]), ("SORAVEL", SECOND_ZERO))
+        self.assertEqual(second["actions"], first["actions"])
 
         wait_for(lambda: [w for w in self.sound.loud_moments() if w > again + 2], timeout=5,
                  what="the second zero's sound")
         self.server.send(f"invoke {second['id']} stop")
         stopped = time.monotonic()
         wait_for(lambda: second["id"] in self.server.closed(), what="the second one withdrawn")
-        wait_for(lambda: frame.description == "", what="the description cleared")
+        wait_for(lambda: frame.description == IDLE, what="the description cleared")
         # 160 s to the program: unanswered, the sound would have come back twice.
         time.sleep(8)
         self.assertEqual([w for w in self.sound.loud_moments() if w > stopped + 0.7], [])
@@ -195,14 +203,14 @@ class AlarmNotificationTest(unittest.TestCase):
         window = wait_for(self.program.visible_windows, what="the X window")[0]
         run("xdotool", "windowactivate", "--sync", str(window), "key", "shift")
         wait_for(lambda: shown["id"] in self.server.closed(), what="the notification withdrawn")
-        self.assertEqual(frame.description, "")
+        self.assertEqual(frame.description, IDLE)
 
     def test_closing_the_notification_answers(self):
         frame, _ = self.start("actions", "body")
         shown = self.notification(0)
-        self.assertEqual(frame.description, TIME_UP)
+        self.assertEqual(frame.description, FIRST_ZERO)
         self.server.send(f"dismiss {shown['id']}")
-        wait_for(lambda: frame.description == "", what="the description cleared")
+        wait_for(lambda: frame.description == IDLE, what="the description cleared")
         self.assertNotIn(shown["id"], self.server.closed())
 
     def test_quitting_withdraws_the_notification(self):
