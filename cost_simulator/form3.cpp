@@ -30,7 +30,7 @@ Form3::Form3(logic::CostCalculator& calculator, QWidget* parent)
     for (QLineEdit* box : {ui->Text1, ui->Text7, ui->Text8})
         ui::DigitKeyFilter::install(box);
     for (QLineEdit* box : {ui->Text1, ui->Text2, ui->Text7, ui->Text8, ui->Text9})
-        ui::presentEmptyBoxOnFocus(box);
+        ui::presentBoxOnFocus(box);
     for (QButtonGroup* group : {ui->priceGroup, ui->periodGroup})
         ui::selectWithArrowKeys(group);
     // The period options lie over their frame but belong to the window.

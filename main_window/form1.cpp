@@ -64,7 +64,7 @@ Form1::Form1(logic::ElapsedClock clock, logic::WallClock wallClock, QWidget* par
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     setClientHeight(kFullClientHeight);
     ui::DigitKeyFilter::install(ui->禁煙時間分);
-    ui::presentEmptyBoxOnFocus(ui->禁煙時間分);
+    ui::presentBoxOnFocus(ui->禁煙時間分);
     ui::nameWithCaption(ui->Label1, ui->Label7);
     ui::nameWithCaption(ui->Label3, ui->Label8, ui->Label4);
     ui::nameWithCaption(ui->Label5, nullptr, ui->Label6);

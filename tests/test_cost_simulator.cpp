@@ -336,8 +336,9 @@ void TestCostSimulator::focusGoesWhereTheInputIsMissing()
     QCOMPARE(QApplication::focusWidget()->objectName(), focus);
 }
 
-// A screen reader says a group's name where the option's label is: on entering the group,
-// and not again on every arrow inside it. The period options lie outside their frame.
+// A screen reader says a group's name where the option's label is, and the frame it enters:
+// once, on entering the group, and not again on every arrow inside it. The price options lie
+// inside their frame, the period options outside theirs.
 void TestCostSimulator::groupNamedOnEntering()
 {
     CostSimulator simulator;
@@ -353,8 +354,9 @@ void TestCostSimulator::groupNamedOnEntering()
     };
     box(w, u"Text1"_s)->setFocus(Qt::OtherFocusReason);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    // The price options lie in their frame, which is said as the focus enters it.
     QCOMPARE(QApplication::focusWidget(), option(w, 1));
-    QCOMPARE(groupLabels(option(w, 1)), QStringList{u"たばこの単価"_s});
+    QCOMPARE(groupLabels(option(w, 1)), QStringList());
     QTest::keyClick(option(w, 1), Qt::Key_Down);
     QCOMPARE(QApplication::focusWidget(), option(w, 2));
     QCOMPARE(groupLabels(option(w, 2)), QStringList());

@@ -182,8 +182,10 @@ constexpr char kGroupCaptionProperty[] = "soravelGroupCaption";
 constexpr char kEnteredGroupProperty[] = "soravelEnteredGroup";
 
 // An option button of a named group. Screen readers say the group's name wherever the
-// button is labelled by it: only on entering the group, then, whichever container the
-// buttons lie in.
+// button is labelled by it, which Qt has every button of a titled frame be: at every step
+// from button to button, then. The name is said once, on entering the group: where the
+// frame holds the buttons as the focus enters it, and otherwise as the label of the button
+// the focus enters on.
 class GroupOption : public QAccessibleWidget
 {
 public:
@@ -230,8 +232,9 @@ public:
             return relation.second == QAccessible::Label &&
                    qobject_cast<QGroupBox*>(relation.first->object());
         });
+        // A frame the buttons lie in is said on entering it anyway, as what the focus is in.
         auto* caption = qvariant_cast<QGroupBox*>(widget()->property(kGroupCaptionProperty));
-        if ((match & QAccessible::Label) && caption &&
+        if ((match & QAccessible::Label) && caption && !caption->isAncestorOf(widget()) &&
             widget()->property(kEnteredGroupProperty).toBool()) {
             if (QAccessibleInterface* label = QAccessible::queryAccessibleInterface(caption))
                 found.append({label, QAccessible::Label});
@@ -270,10 +273,11 @@ void installOnce(QAccessible::InterfaceFactory factory)
 }
 
 // Tab into a box selects all its text, and Qt reports that selection and the caret of the
-// box before the focus itself. A screen reader that follows the caret then takes the box as
-// presented already: for an empty box, whose selection is empty, it says nothing at all.
-// An empty box is given the focus without the selection, which has nothing to select.
-class EmptyBoxFocus : public QObject
+// box before the focus itself. A screen reader that follows the caret then reads the text
+// before it names the box, and says "selected" twice; for an empty box, whose selection is
+// empty, it takes the box as presented already and says nothing at all. So the box is given
+// the focus first, and its text is selected as Tab selects it once the focus is reported.
+class BoxFocusFirst : public QObject
 {
 public:
     using QObject::QObject;
@@ -285,12 +289,18 @@ protected:
             return false;
         auto* box = static_cast<QLineEdit*>(watched);
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (!box->text().isEmpty() || !box->inputMask().isEmpty() ||
+        if (!box->inputMask().isEmpty() ||
             (reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason &&
              reason != Qt::ShortcutFocusReason))
             return false;
         QFocusEvent plain(QEvent::FocusIn, Qt::OtherFocusReason);
         QCoreApplication::sendEvent(box, &plain);
+        if (!box->text().isEmpty() && !box->hasSelectedText()) {
+            QTimer::singleShot(0, box, [box] {
+                if (box->hasFocus())
+                    box->selectAll();
+            });
+        }
         return true;
     }
 };
@@ -331,9 +341,9 @@ void nameWithCaption(QLabel* value, QLabel* caption, QLabel* unit)
         caption->setBuddy(value);
 }
 
-void presentEmptyBoxOnFocus(QLineEdit* box)
+void presentBoxOnFocus(QLineEdit* box)
 {
-    box->installEventFilter(new EmptyBoxFocus(box));
+    box->installEventFilter(new BoxFocusFirst(box));
 }
 
 void presentAsMinutesStepper(QScrollBar* stepper, QLineEdit* box, const QString& name)

@@ -21,9 +21,9 @@ namespace ui {
 // is hidden.
 void tell(QWidget* window, const QString& text);
 
-// Has screen readers present an empty text box each time Tab brings the focus to it, the
-// first time as well.
-void presentEmptyBoxOnFocus(QLineEdit* box);
+// Has screen readers present a text box each time Tab brings the focus to it, the first time
+// as well: its name first, then its text, selected as Tab selects it.
+void presentBoxOnFocus(QLineEdit* box);
 
 // Makes a label that shows a value reach screen readers under the caption that says what the
 // value is, and with its unit: "現在の時刻 15:11:13", "59 秒". Either may be left out; both
@@ -39,7 +39,8 @@ void nameWithCaption(QLabel* value, QLabel* caption, QLabel* unit = nullptr);
 void presentAsMinutesStepper(QScrollBar* stepper, QLineEdit* box, const QString& name);
 
 // Has screen readers name a group of option buttons by `caption` when the focus enters the
-// group, and not again while it moves from button to button inside it.
+// group, and not again while it moves from button to button inside it, whether the frame
+// `caption` holds the buttons or only lies under them.
 void nameGroupOnEntry(QButtonGroup* group, QGroupBox* caption);
 
 // While raised, the control that holds the focus, in any of the program's windows, carries
