@@ -40,7 +40,9 @@ public:
         : QObject(window), m_window(window), m_text(std::move(text))
     {
         window->installEventFilter(this);
-        QTimer::singleShot(kLongestWaitMs, this, [this] { say(); });
+        m_wait.setSingleShot(true);
+        connect(&m_wait, &QTimer::timeout, this, &WhenActive::say);
+        m_wait.start(kLongestWaitMs);
     }
 
 protected:
@@ -48,16 +50,13 @@ protected:
     {
         // After the window's own handling: the focus is set by then, and reported first.
         if (event->type() == QEvent::WindowActivate)
-            QTimer::singleShot(0, this, [this] { say(); });
+            m_wait.start(0);
         return false;
     }
 
 private:
     void say()
     {
-        if (m_said)
-            return;
-        m_said = true;
         if (m_window)
             sayNow(m_window, m_text);
         deleteLater();
@@ -65,7 +64,7 @@ private:
 
     QPointer<QWidget> m_window;
     QString m_text;
-    bool m_said = false;
+    QTimer m_wait;
 };
 
 } // namespace

@@ -280,7 +280,12 @@ void installOnce(QAccessible::InterfaceFactory factory)
 class BoxFocusFirst : public QObject
 {
 public:
-    using QObject::QObject;
+    explicit BoxFocusFirst(QLineEdit* box) : QObject(box)
+    {
+        m_select.setSingleShot(true);
+        m_select.setInterval(0);
+        connect(&m_select, &QTimer::timeout, box, &QLineEdit::selectAll);
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -295,14 +300,13 @@ protected:
             return false;
         QFocusEvent plain(QEvent::FocusIn, Qt::OtherFocusReason);
         QCoreApplication::sendEvent(box, &plain);
-        if (!box->text().isEmpty() && !box->hasSelectedText()) {
-            QTimer::singleShot(0, box, [box] {
-                if (box->hasFocus())
-                    box->selectAll();
-            });
-        }
+        if (!box->text().isEmpty() && !box->hasSelectedText())
+            m_select.start();
         return true;
     }
+
+private:
+    QTimer m_select;
 };
 
 } // namespace
