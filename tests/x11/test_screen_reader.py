@@ -80,9 +80,9 @@ ALARM_IN_REAL_TIME = [
     ("space", r"たばこの単価が選択されていません"),
     ("Return", r"期間が単価が選択されていません"),
     ("Return", r"目標金額が入力されていません"),
-    ("Return", r"たばこの単価( panel)?\W+250円/20本"),
+    ("Return", r"たばこの単価\W.*250円/20本"),
     # Back in the main window after the second one, the menus from the keyboard once more.
-    ("alt+F4", r"SORAVEL frame"),
+    ("alt+F4", r"SORAVEL|常に手前に表示 check box"),
     ("F10", r"^強制解除"),
     ("Right", r"^常に手前に表示"),
     ("Escape Escape", r"常に手前に表示 check box"),
@@ -99,12 +99,16 @@ COST_WINDOW = [
     ("Tab", r"逆計算 (push )?button"),
     ("Tab", r"目標金額（円） text"),
     # The price group is one stop, entered on its top option while none is selected, and
-    # named on entering it, once (with all that is said on the way, from the key's name on).
-    ("Tab", r"^tab たばこの単価( panel)?\W+250円/20本"),
-    ("Down", r"^270円/20本"),
-    ("Down", r"^280円/20本"),
-    ("Up", r"^270円/20本"),
-    ("Tab", r"^tab 期間\W+1ヶ月\(30日\)"),
+    # named on entering it (with all that is said on the way, from the key's name on). Orca
+    # 48 names a group by the frame it lies in once more, and again at every step: only GTK
+    # tells it which group a button belongs to, and Qt has no way to.
+    ("Tab", r"^tab たばこの単価( panel)?\W+(たばこの単価\W+)?250円/20本"),
+    ("Down", r"^(たばこの単価\W+)?270円/20本"),
+    ("Down", r"^(たばこの単価\W+)?280円/20本"),
+    ("Up", r"^(たばこの単価\W+)?270円/20本"),
+    # The period options lie over their frame: their group is named as the first one's label,
+    # which Orca 48 says once more as the label of the button.
+    ("Tab", r"^tab 期間\W+(期間 )?1ヶ月\(30日\)"),
     ("Down", r"^3ヶ月\(90日\)"),
     ("Tab", r"その他の期間（日） text"),
     ("Tab", r"期間金額の計算 (push )?button"),
