@@ -157,7 +157,7 @@ void Form1::onTimer1Timeout()
         showTally();
     } else if (const auto mark =
                    logic::minuteMarkReached(secondsBefore, m_countdown.secondsInAll())) {
-        ui::announceOrTell(this, QStringLiteral("残り %1 分です").arg(*mark));
+        ui::announceOrTell(windowInUse(), QStringLiteral("残り %1 分です").arg(*mark));
     }
     showTimeLeft();
     m_taskbar->showProgress(m_countdown.fractionPassed());
@@ -178,7 +178,15 @@ void Form1::onAlarmAnswered()
 {
     m_alarmNote.lower();
     if (!m_answeringQuietly)
-        ui::announceOrTell(this, QStringLiteral("アラームを止めました。"));
+        ui::announceOrTell(windowInUse(), QStringLiteral("アラームを止めました。"));
+}
+
+// Where news of the countdown is said: in whichever of the program's windows is in use, or
+// in this one. Never in a message box, whose text a screen reader reads as a whole.
+QWidget* Form1::windowInUse()
+{
+    QWidget* active = QApplication::activeWindow();
+    return active && !active->isModal() ? active : this;
 }
 
 // While no countdown runs, the time-left display tells the day's tally to whoever points at
@@ -266,12 +274,9 @@ QString Form1::timeLeftText() const
 
 void Form1::onTimeLeftKeyActivated()
 {
-    // Said in whichever of the program's windows the key was pressed.
-    QWidget* window = QApplication::activeWindow();
-    if (!window)
-        window = this;
-    // The key does not answer the alarm: it asks about it.
-    ui::tell(window, m_alarm.isRaised() ? kAlarmSounding : timeLeftText());
+    // Said in whichever of the program's windows the key was pressed. The key does not answer
+    // the alarm: it asks about it.
+    ui::tell(windowInUse(), m_alarm.isRaised() ? kAlarmSounding : timeLeftText());
 }
 
 void Form1::giveUp()

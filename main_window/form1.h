@@ -119,6 +119,7 @@ private:
     void sayLayout();
     void showTally();
     QString timeLeftText() const;
+    QWidget* windowInUse();
 
     std::unique_ptr<Ui::Form1> ui;
     QTimer Timer1{this};
