@@ -68,7 +68,7 @@ Form1::Form1(logic::ElapsedClock clock, logic::WallClock wallClock, QWidget* par
     ui::nameWithCaption(ui->Label1, ui->Label7);
     ui::nameWithCaption(ui->Label3, ui->Label8, ui->Label4);
     ui::nameWithCaption(ui->Label5, nullptr, ui->Label6);
-    ui::presentAsMinutesStepper(ui->VScroll1, ui->禁煙時間分, QStringLiteral("禁煙時間"));
+    ui::presentAsMinutesStepper(ui->VScroll1, ui->禁煙時間分);
     ui::openMenusFromKeyboard(ui->menubar);
     setAccessibleDescription(kTimeLeftKey);
     showTally();

@@ -115,7 +115,6 @@ QAccessibleInterface* captionedAccessible(const QString&, QObject* object)
 }
 
 constexpr char kStepsBoxProperty[] = "soravelStepsBox";
-constexpr char kStepperNameProperty[] = "soravelStepperName";
 
 // A screen reader speaks a scroll bar's value as a bare number, and a spin button's as the
 // text it shows: "3 分".
@@ -127,12 +126,6 @@ public:
     explicit MinutesStepper(QScrollBar* stepper) : QAccessibleWidget(stepper, QAccessible::SpinBox)
     {}
 
-    QString text(QAccessible::Text t) const override
-    {
-        if (t == QAccessible::Name)
-            return widget()->property(kStepperNameProperty).toString();
-        return QAccessibleWidget::text(t);
-    }
     void* interface_cast(QAccessible::InterfaceType type) override
     {
         if (type == QAccessible::ValueInterface)
@@ -350,11 +343,10 @@ void presentBoxOnFocus(QLineEdit* box)
     box->installEventFilter(new BoxFocusFirst(box));
 }
 
-void presentAsMinutesStepper(QScrollBar* stepper, QLineEdit* box, const QString& name)
+void presentAsMinutesStepper(QScrollBar* stepper, QLineEdit* box)
 {
     installOnce(stepperAccessible);
     stepper->setProperty(kStepsBoxProperty, QVariant::fromValue(box));
-    stepper->setProperty(kStepperNameProperty, name);
     renewAccessible(stepper);
 }
 

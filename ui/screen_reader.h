@@ -34,9 +34,10 @@ void presentBoxOnFocus(QLineEdit* box);
 void nameWithCaption(QLabel* value, QLabel* caption, QLabel* unit = nullptr);
 
 // Presents a scroll bar that steps the minutes of a box as what it is to a screen reader,
-// a spin button named `name` whose value is the box's minutes with their unit, "3 分", as
-// the box holds them (the scroll bar itself only ever writes into the box).
-void presentAsMinutesStepper(QScrollBar* stepper, QLineEdit* box, const QString& name);
+// a spin button (under the scroll bar's own name) whose value is the box's minutes with
+// their unit, "3 分", as the box holds them: the scroll bar itself only ever writes into
+// the box.
+void presentAsMinutesStepper(QScrollBar* stepper, QLineEdit* box);
 
 // Has screen readers name a group of option buttons by `caption` when the focus enters the
 // group, and not again while it moves from button to button inside it, whether the frame
