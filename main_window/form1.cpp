@@ -276,7 +276,7 @@ void Form1::onTimeLeftKeyActivated()
 {
     // Said in whichever of the program's windows the key was pressed. The key does not answer
     // the alarm: it asks about it.
-    ui::tell(windowInUse(), m_alarm.isRaised() ? kAlarmSounding : timeLeftText());
+    ui::announceOrTell(windowInUse(), m_alarm.isRaised() ? kAlarmSounding : timeLeftText());
 }
 
 void Form1::giveUp()

@@ -132,8 +132,9 @@ void TestAnnouncements::countdownAnnouncements()
 
 void TestAnnouncements::journeys_data()
 {
-    // "start N", "tick N" (timer events a second apart), "F5", "key" (Shift), "give up: ok",
-    // "give up: cancel", "strip" (the check box clicked), "strip from the menu".
+    // "start N", "tick N" (timer events a second apart), "F5", "F5 elsewhere" (in another of
+    // the program's windows), "key" (Shift), "give up: ok", "give up: cancel", "strip" (the
+    // check box clicked), "strip from the menu".
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<QStringList>("expected");
     QTest::newRow("zero, F5 while the alarm sounds, a key answers")
@@ -173,6 +174,9 @@ void TestAnnouncements::journeys_data()
                        u"121: 禁煙時間が終了しました。1 分 我慢できました。"
                        u"今日はじめての達成です。"_s +
                            kHowToStop};
+    QTest::newRow("F5 in another of the program's windows")
+        << QStringList{u"start 30"_s, u"tick 61"_s, u"F5 elsewhere"_s}
+        << QStringList{u"0: 30 分の禁煙を始めました"_s, u"61: 残り時間 28 分 59 秒"_s};
     QTest::newRow("the strip and back")
         << QStringList{u"start 3"_s,
                        u"strip"_s,
@@ -195,6 +199,7 @@ void TestAnnouncements::journeys()
     ScriptedAnswers user;
     MainWindow w;
     QVERIFY(QTest::qWaitForWindowActive(&w.window));
+    QWidget other;
     for (const QString& step : std::as_const(steps)) {
         const QStringList words = step.split(u' ');
         if (words[0] == u"start") {
@@ -206,6 +211,11 @@ void TestAnnouncements::journeys()
             }
         } else if (step == u"F5") {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
+        } else if (step == u"F5 elsewhere") {
+            other.show();
+            other.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&other));
+            QTest::keyClick(&other, Qt::Key_F5);
         } else if (step == u"key") {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Shift);
         } else if (words[0] == u"give") {

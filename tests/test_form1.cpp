@@ -447,9 +447,8 @@ void TestForm1::screenReaderIsTold()
     QCOMPARE(toldNow(w.window), QString());
     w.start(u"30"_s);
 #if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
-    // Qt 6.8 and later announce the start instead (test_announcements hears it).
+    // Qt 6.8 and later announce all of this instead (test_announcements hears it).
     QCOMPARE(toldNow(w.window), u"30 分の禁煙を始めました"_s);
-#endif
     // F5, wherever the focus is: before the first tick the time left is the whole time.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
     QCOMPARE(toldNow(w.window), u"残り時間 30 分 0 秒"_s);
@@ -460,6 +459,7 @@ void TestForm1::screenReaderIsTold()
     w.timeOnly()->setChecked(true);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
     QCOMPARE(toldNow(w.window), u"残り時間 28 分 59 秒"_s);
+#endif
 }
 
 void TestForm1::menusOpenFromTheKeyboard_data()
@@ -571,9 +571,12 @@ void TestForm1::timeLeftKeyInEveryWindow()
     other.show();
     other.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&other));
-    // Said in the window where the key was pressed, of the main window's countdown.
+    // Said in the window where the key was pressed, of the main window's countdown (with Qt
+    // 6.8, announced from there: test_announcements hears it).
     QTest::keyClick(&other, Qt::Key_F5);
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
     QCOMPARE(toldNow(other), u"残り時間 28 分 59 秒"_s);
+#endif
     // The key and what it does are told to whoever asks about the window or its time left.
     QVERIFY(w.window.accessibleDescription().contains(u"F5"_s));
     QVERIFY(control<QLabel>(w.window, u"Label3"_s)->accessibleDescription().contains(u"F5"_s));
