@@ -72,7 +72,8 @@ ALARM_IN_REAL_TIME = [
     ("type:1 Return", r"1 分の禁煙を始めました"),
     ("F10", r"^強制解除"),
     ("Right Right", r"^たばこ代ｼﾐｭﾚｰｼｮﾝ"),
-    ("Return", r"その他の本数 text", 15),
+    # Orca 48 now and then names the window alone as it opens, not its first box.
+    ("Return", r"その他の本数 text|たばこ代ｼﾐｭﾚｰｼｮﾝ frame", 15),
     # F5 in the cost window gives the main window's time left.
     ("F5", r"残り時間 0 分 \d+ 秒"),
     ("Tab Tab", r"逆計算 (push )?button"),
@@ -129,18 +130,12 @@ KEY_NAMES = {"tab", "return", "escape", "space", "F5", "F10", "left alt", "left 
 
 
 class SpeechTest(unittest.TestCase):
-    """Orca runs once for all of these; each test starts the program anew."""
-
-    @classmethod
-    def setUpClass(cls):
-        cls.reader = ScreenReader().__enter__()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.reader.__exit__(None, None, None)
+    """Each test starts Orca and the program anew: Orca 48 passes over more and more of a
+    program's events the longer it has watched programs come and go."""
 
     def setUp(self):
         self.program = None
+        self.reader = ScreenReader().__enter__()
 
     def start(self, env=None):
         self.program = Program(PROGRAM, env=env)
@@ -151,6 +146,7 @@ class SpeechTest(unittest.TestCase):
     def tearDown(self):
         if self.program is not None:
             self.program.end()
+        self.reader.__exit__(None, None, None)
 
     def said(self, pattern, timeout=8):
         """Waits until one utterance, or all of them in a row, match the pattern."""
