@@ -277,8 +277,13 @@ class NoWindowNoProcessTest(unittest.TestCase):
         program = self.start(["bash", "-c", 'ulimit -v 100000; exec "$0"', PROGRAM])
         _, said = program.communicate(timeout=40)
         self.assertGreater(program.returncode, 0)
-        self.assertEqual(said, "soravel: the main window could not be shown "
-                               "(no thread could be started)\n")
+        # Where the limit falls short of Qt's own threads instead, Qt 6.8's X11 plugin waits
+        # without end for its event thread as it gives up, and the watch on the first window
+        # ends the process: which one comes first depends on a few pages of the program's size.
+        self.assertIn(said, ["soravel: the main window could not be shown "
+                             "(no thread could be started)\n",
+                             "soravel: the main window could not be shown "
+                             "(nothing came on screen in time)\n"])
         self.check_next_start_works()
 
     def test_display_that_never_answers(self):
