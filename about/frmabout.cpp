@@ -23,11 +23,11 @@ frmAbout::frmAbout(QWidget* parent)
     setGeometry(QRect(screenCorner + QPoint(156, 129), size()));
     setFixedSize(size());
     // The labels take no focus, and a screen reader reads out only those of a dialog's labels
-    // that look like sentences to it, in words between spaces. What the focused button
-    // describes is read out as the dialog opens, and again whenever the button has the focus.
+    // that look like sentences to it, in words between spaces: of these, the rights notice,
+    // as the dialog's own text. What the focused button describes is read out as the dialog
+    // opens, and again whenever the button has the focus: the rest.
     ui->cmdOK->setAccessibleDescription(
-        QStringList{ui->lblTitle->text(), ui->lblDescription->text(), ui->lblDisclaimer->text()}
-            .join(u'\n'));
+        QStringList{ui->lblTitle->text(), ui->lblDisclaimer->text()}.join(u'\n'));
     connect(ui->cmdOK, &QPushButton::clicked, this, &frmAbout::onCmdOKClicked);
 }
 

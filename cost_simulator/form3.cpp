@@ -31,9 +31,12 @@ Form3::Form3(logic::CostCalculator& calculator, QWidget* parent)
     for (QLineEdit* box : {ui->Text1, ui->Text7, ui->Text8})
         ui::DigitKeyFilter::install(box);
     for (QLineEdit* box : {ui->Text1, ui->Text2, ui->Text7, ui->Text8, ui->Text9})
-        ui::presentEmptyBoxOnFocus(box);
+        ui::presentBoxOnFocus(box);
     for (QButtonGroup* group : {ui->priceGroup, ui->periodGroup})
         ui::selectWithArrowKeys(group);
+    // The period options lie over their frame but belong to the window.
+    ui::nameGroupOnEntry(ui->priceGroup, ui->Frame1);
+    ui::nameGroupOnEntry(ui->periodGroup, ui->Frame3);
     // The captions of the results, which share their frames. The input boxes keep their own
     // names, which carry the units: a screen reader would call a labelled box by its label.
     ui->Label5->setBuddy(ui->Text4);
@@ -75,11 +78,43 @@ logic::CostChoices Form3::choices() const
     return chosen;
 }
 
+// Where the user is to put right what a calculation's first message names: the group with no
+// option chosen or the empty box, in the order the calculations look at them.
+QWidget* Form3::firstLeftOut(const logic::CostChoices& chosen, QLineEdit* ownBox) const
+{
+    const auto entry = [](const QButtonGroup* group) -> QWidget* {
+        QAbstractButton* checked = group->checkedButton();
+        for (QAbstractButton* button : group->buttons()) {
+            if (checked ? button == checked : (button->focusPolicy() & Qt::TabFocus))
+                return button;
+        }
+        return nullptr;
+    };
+    if (chosen.price == logic::PackPrice::NotChosen)
+        return entry(ui->priceGroup);
+    if (chosen.price == logic::PackPrice::Other && chosen.otherPackYen.isEmpty())
+        return ui->Text7;
+    if (chosen.price == logic::PackPrice::Other && chosen.otherPackCount.isEmpty())
+        return ui->Text8;
+    if (chosen.period == logic::Period::NotChosen)
+        return entry(ui->periodGroup);
+    if (chosen.period == logic::Period::Other && chosen.otherPeriodDays.isEmpty())
+        return ui->Text9;
+    if (ownBox->text().isEmpty())
+        return ownBox;
+    return nullptr;
+}
+
 void Form3::present(const logic::CalculationOutcome& outcome, QLineEdit* resultBox,
-                    const QString& caption, const QString& unit)
+                    const QString& caption, const QString& unit, QLineEdit* ownBox)
 {
     for (const QString& message : outcome.messages)
         ui::messageBox(this, message, u"確認"_s);
+    // After a message the focus goes where the input is missing, once the box has closed.
+    if (!outcome.messages.isEmpty()) {
+        if (QWidget* missing = firstLeftOut(choices(), ownBox))
+            missing->setFocus(Qt::OtherFocusReason);
+    }
     if (!outcome.result)
         return;
     resultBox->setText(*outcome.result);
@@ -92,11 +127,13 @@ void Form3::present(const logic::CalculationOutcome& outcome, QLineEdit* resultB
 void Form3::onCommand2Clicked()
 {
     present(m_calculator.periodCost(choices(), ui->Text2->text()), ui->Text4, ui->Label5->text(),
-            ui->Label9->text());
+            ui->Label9->text(), ui->Text2);
 }
 
 void Form3::onCommand1Clicked()
 {
+    // Not in the words of its caption, which are those of the box above for the cigarettes
+    // smoked: these are the cigarettes the amount allows.
     present(m_calculator.reverseCalculation(choices(), ui->Text1->text()), ui->Text3,
-            ui->Label8->text(), ui->Label7->text());
+            u"1日に吸える本数"_s, ui->Label7->text(), ui->Text1);
 }

@@ -54,7 +54,8 @@ private slots:
 private:
     logic::CostChoices choices() const;
     void present(const logic::CalculationOutcome& outcome, QLineEdit* resultBox,
-                 const QString& caption, const QString& unit);
+                 const QString& caption, const QString& unit, QLineEdit* ownBox);
+    QWidget* firstLeftOut(const logic::CostChoices& chosen, QLineEdit* ownBox) const;
 
     std::unique_ptr<Ui::Form3> ui;
     logic::CostCalculator& m_calculator;

@@ -31,16 +31,27 @@ constexpr int kClientWidth = 352;
 constexpr int kFullClientHeight = 161;
 constexpr int kRemainingRowTop = 128;
 
+// How a screen reader user finds the time left, which no control shows them.
+const QString kTimeLeftKey = QStringLiteral("F5 キーで残り時間を読み上げます。");
+const QString kHowToStop = QStringLiteral("何かキーを押すとアラームが止まります。");
+const QString kAlarmSounding =
+    QStringLiteral("禁煙時間が終了し、アラームが鳴っています。") + kHowToStop;
+
 } // namespace
 
 Form1::Form1(QWidget* parent) : Form1(logic::timeSinceBoot, parent) {}
 
 Form1::Form1(logic::ElapsedClock clock, QWidget* parent)
+    : Form1(std::move(clock), logic::localNow, parent)
+{}
+
+Form1::Form1(logic::ElapsedClock clock, logic::WallClock wallClock, QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                               Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                               Qt::MSWindowsFixedSizeDialogHint),
       ui(std::make_unique<Ui::Form1>()), m_taskbar(new ui::TaskbarProgress(this)),
-      m_countdown(clock), m_caretBlink(this, clock), m_alarm(this, std::move(clock))
+      m_countdown(clock), m_caretBlink(this, clock), m_alarm(this, std::move(clock)),
+      m_tally(std::move(wallClock)), m_alarmNote(this)
 {
     ui->setupUi(this);
     ui::useInstalledFormFamily(this);
@@ -59,14 +70,17 @@ Form1::Form1(logic::ElapsedClock clock, QWidget* parent)
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     setClientHeight(kFullClientHeight);
     ui::DigitKeyFilter::install(ui->禁煙時間分);
-    ui::presentEmptyBoxOnFocus(ui->禁煙時間分);
+    ui::presentBoxOnFocus(ui->禁煙時間分);
     ui::nameWithCaption(ui->Label1, ui->Label7);
     ui::nameWithCaption(ui->Label3, ui->Label8, ui->Label4);
     ui::nameWithCaption(ui->Label5, nullptr, ui->Label6);
+    ui::presentAsMinutesStepper(ui->VScroll1, ui->禁煙時間分);
     ui::openMenusFromKeyboard(ui->menubar);
     // Where the desktop keeps no program's window above the others, the option says so
     // rather than doing nothing.
     ui::offerStayingOnTop(ui->Check1, ui->menutuneni);
+    setAccessibleDescription(kTimeLeftKey);
+    showTally();
 
     // The timer is armed again from its own event, after the handler.
     connect(&Timer1, &QTimer::timeout, this, &Form1::onTimer1Timeout);
@@ -85,17 +99,22 @@ Form1::Form1(logic::ElapsedClock clock, QWidget* parent)
             Qt::QueuedConnection);
     connect(ui->Check1, &QCheckBox::toggled, this, &Form1::onCheck1Toggled);
     connect(ui->Check2, &QCheckBox::toggled, this, &Form1::onCheck2Toggled);
+    connect(ui->Check2, &QCheckBox::clicked, this, &Form1::onCheck2Clicked);
     // The menu items have flipped their own marks already; the check boxes take the new value
     // and their handlers set the marks once more, to the same state.
     connect(ui->menutuneni, &QAction::triggered, ui->Check1, &QCheckBox::setChecked);
-    connect(ui->menujikan, &QAction::triggered, ui->Check2, &QCheckBox::setChecked);
+    connect(ui->menujikan, &QAction::triggered, this, &Form1::onMenujikanTriggered);
     connect(ui->menucost, &QAction::triggered, this, &Form1::costSimulatorRequested);
     connect(ui->menuver, &QAction::triggered, this, &Form1::versionDialogRequested);
     connect(ui->VScroll1, &QScrollBar::valueChanged, this, &Form1::onVScroll1ValueChanged);
+    connect(ui->禁煙時間分, &QLineEdit::returnPressed, this, &Form1::onMinutesBoxReturnPressed);
     connect(&m_alarm, &ui::TimeUpAlarm::againRequested, this, &Form1::onNotificationAgainChosen);
+    connect(&m_alarm, &ui::TimeUpAlarm::answered, this, &Form1::onAlarmAnswered);
     connect(&m_alarm, &ui::TimeUpAlarm::answered, this, &Form1::alarmAnswered);
-    // The one key that has a screen reader say the time left, in the strip as well.
+    // The one key that has a screen reader say the time left: in the strip as well, in the
+    // program's other windows and in an open menu.
     auto* timeLeftKey = new QShortcut(QKeySequence(Qt::Key_F5), this);
+    timeLeftKey->setContext(Qt::ApplicationShortcut);
     connect(timeLeftKey, &QShortcut::activated, this, &Form1::onTimeLeftKeyActivated);
 
     Timer1.setObjectName(QStringLiteral("Timer1"));
@@ -108,6 +127,7 @@ Form1::Form1(logic::ElapsedClock clock, QWidget* parent)
 Form1::~Form1()
 {
     // Closing the window answers the alarm, while the window is still whole.
+    m_answeringQuietly = true;
     m_alarm.take(logic::AlarmInput::Quit);
 }
 
@@ -143,24 +163,69 @@ void Form1::onTimer1Timeout()
     m_caretBlink.onSecond();
     const int secondsBefore = m_countdown.secondsInAll();
     const logic::TickResult result = m_countdown.tick();
-    if (result == logic::TickResult::NotRunning)
+    if (result == logic::TickResult::NotRunning) {
+        // The day may have changed since.
+        showTally();
         return;
+    }
     const bool reachedZero = result == logic::TickResult::ReachedZero;
+    QString timeUp;
     if (reachedZero) {
         if (m_askingToGiveUp)
             ui::closeMessageBox(this);
+        m_tally.addReachedZero(m_startedMinutes);
+        timeUp = QStringLiteral("禁煙時間が終了しました。") +
+                 logic::heldOffSentence(m_startedMinutes, m_tally);
         // The window forward, the beep, the sound and the notification.
-        m_alarm.raise();
-        ui::announce(this, QStringLiteral("禁煙時間が終了しました。"));
+        m_alarm.raise(timeUp);
         showCountdownLook(false, Layout::RestoreFull);
+        showTally();
     } else if (const auto mark =
                    logic::minuteMarkReached(secondsBefore, m_countdown.secondsInAll())) {
-        ui::announce(this, QStringLiteral("残り %1 分です").arg(*mark));
+        ui::announceOrTell(windowInUse(), QStringLiteral("残り %1 分です").arg(*mark));
     }
     showTimeLeft();
     m_taskbar->showProgress(m_countdown.fractionPassed());
-    if (reachedZero)
+    if (reachedZero) {
+        // Said once the window has its idle look and its focus.
+        sayTimeUp(timeUp);
         emit alarmRaised();
+    }
+}
+
+void Form1::sayTimeUp(const QString& timeUp)
+{
+    m_alarmNote.raise(kAlarmSounding);
+    ui::announceOrTell(this, timeUp + kHowToStop);
+}
+
+void Form1::onAlarmAnswered()
+{
+    m_alarmNote.lower();
+    if (!m_answeringQuietly)
+        ui::announceOrTell(windowInUse(), QStringLiteral("アラームを止めました。"));
+}
+
+// Where news of the countdown is said: in whichever of the program's windows is in use, or
+// in this one. Never in a message box, whose text a screen reader reads as a whole.
+QWidget* Form1::windowInUse()
+{
+    QWidget* active = QApplication::activeWindow();
+    return active && !active->isModal() ? active : this;
+}
+
+// While no countdown runs, the time-left display tells the day's tally to whoever points at
+// it or asks a screen reader about it; nothing on the screen changes.
+void Form1::showTally()
+{
+    const QString tally = m_countdown.state() == logic::CountdownState::Running
+                              ? QString()
+                              : logic::todaySummary(m_tally);
+    if (ui->Label3->toolTip() != tally)
+        ui->Label3->setToolTip(tally);
+    const QString description = tally.isEmpty() ? kTimeLeftKey : tally + u'\n' + kTimeLeftKey;
+    if (ui->Label3->accessibleDescription() != description)
+        ui->Label3->setAccessibleDescription(description);
 }
 
 // What the taskbar button shows once no alarm waits: the part of a running countdown that
@@ -210,24 +275,34 @@ void Form1::onCommand1Clicked()
         return;
     }
 
-    // The old alarm ends before the new countdown begins.
+    // The old alarm ends before the new countdown begins, which is news enough.
+    m_answeringQuietly = true;
     m_alarm.take(logic::AlarmInput::CountdownStarted);
+    m_answeringQuietly = false;
     m_startedMinutes = *minutes;
     ++m_countdownsStarted;
     m_countdown.start(*minutes);
     // The time left waits for the next timer event.
     showCountdownLook(true);
     showTaskbarProgress();
+    showTally();
     // Said last: the focus has moved on from the disabled button, and is said too.
     ui::announceOrTell(this, QStringLiteral("%1 分の禁煙を始めました").arg(*minutes));
 }
 
-void Form1::onTimeLeftKeyActivated()
+QString Form1::timeLeftText() const
 {
     // In whole seconds: right after a start the countdown holds N - 1 minutes and 60
     // seconds, which is N minutes.
     const int left = m_countdown.secondsInAll();
-    ui::tell(this, QStringLiteral("残り時間 %1 分 %2 秒").arg(left / 60).arg(left % 60));
+    return QStringLiteral("残り時間 %1 分 %2 秒").arg(left / 60).arg(left % 60);
+}
+
+void Form1::onTimeLeftKeyActivated()
+{
+    // Said in whichever of the program's windows the key was pressed. The key does not answer
+    // the alarm: it asks about it.
+    ui::announceOrTell(windowInUse(), m_alarm.isRaised() ? kAlarmSounding : timeLeftText());
 }
 
 void Form1::giveUp()
@@ -242,15 +317,22 @@ void Form1::giveUp()
     lastAnswer = static_cast<qint16>(answer);
     // A countdown that reached zero meanwhile is over, and one started since is not the one
     // asked about.
-    if (answer != ui::Answer::Ok || m_countdown.state() != logic::CountdownState::Running ||
-        m_countdownsStarted != askedAbout)
+    const bool stillAsked =
+        m_countdown.state() == logic::CountdownState::Running && m_countdownsStarted == askedAbout;
+    if (answer != ui::Answer::Ok || !stillAsked) {
+        // Cancelled, and the countdown asked about goes on: said so.
+        if (stillAsked)
+            ui::announceOrTell(this, QStringLiteral("禁煙を続けます。") + timeLeftText());
         return;
+    }
 
     m_countdown.giveUp();
     showTaskbarProgress();
     showTimeLeft();
     // Neither the layout nor Check2's value changes here; the menu route sees to those.
     showCountdownLook(false);
+    showTally();
+    ui::announceOrTell(this, QStringLiteral("カウントダウンを強制解除しました。"));
 }
 
 void Form1::onCommand2Clicked()
@@ -294,6 +376,7 @@ void Form1::onCheck2Toggled()
             label->move(label->x(), 0);
         setClientHeight(timeOnlyClientHeight());
         ui->menujikan->setChecked(true);
+        ui::keepFocusOnWhatShows(ui->centralwidget);
         return;
     }
 
@@ -302,6 +385,27 @@ void Form1::onCheck2Toggled()
     const bool timeUp = m_countdown.minutes() == 0 && m_countdown.seconds() == 0;
     ui->喫煙マーク->setVisible(timeUp);
     ui->禁煙マーク->setVisible(!timeUp);
+    ui::keepFocusOnWhatShows(ui->centralwidget);
+}
+
+void Form1::onCheck2Clicked()
+{
+    sayLayout();
+}
+
+void Form1::onMenujikanTriggered(bool checked)
+{
+    ui->Check2->setChecked(checked);
+    sayLayout();
+}
+
+// The switch the user asked for; the strip shows no control that could say it.
+void Form1::sayLayout()
+{
+    ui::announceOrTell(this,
+                       ui->Check2->isChecked()
+                           ? QStringLiteral("時間のみ表示にしました。表示メニューで元に戻せます。")
+                           : QStringLiteral("すべての表示に戻しました。"));
 }
 
 // Just tall enough for the remaining time and the clock on the top row; whatever lies lower
@@ -335,6 +439,12 @@ void Form1::onMenuendTriggered()
 void Form1::onNotificationAgainChosen()
 {
     ui->禁煙時間分->setText(QString::number(m_startedMinutes));
+    onCommand1Clicked();
+}
+
+// Enter in the box starts, as the start button does.
+void Form1::onMinutesBoxReturnPressed()
+{
     onCommand1Clicked();
 }
 

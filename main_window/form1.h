@@ -28,7 +28,9 @@
 #pragma once
 
 #include "logic/countdown.h"
+#include "logic/day_tally.h"
 #include "ui/caret_blink.h"
+#include "ui/screen_reader.h"
 #include "ui/time_up_alarm.h"
 
 #include <QMainWindow>
@@ -59,6 +61,11 @@ class Form1;
 // program's text boxes is looked after (ui::CaretBlink): once it has blinked for as long as
 // the desktop wants without input, it rests, and the timer's second is all that wakes the
 // program while it waits.
+//
+// What the screen shows, a screen reader says: the start, the minute marks and zero (with
+// the day's tally of countdowns that reached zero, logic::DayTally, and how to stop the
+// alarm), the answer to the alarm and to the give-up question, and the switch to and from
+// the strip; F5 says the time left, from any of the program's windows.
 class Form1 : public QMainWindow
 {
     Q_OBJECT
@@ -66,6 +73,8 @@ public:
     explicit Form1(QWidget* parent = nullptr);
     // The countdown reads its time from `clock`: tests pass a clock of their own.
     explicit Form1(logic::ElapsedClock clock, QWidget* parent = nullptr);
+    // The day's tally keeps to the local day of `wallClock`.
+    Form1(logic::ElapsedClock clock, logic::WallClock wallClock, QWidget* parent = nullptr);
     ~Form1() override;
 
 signals:
@@ -82,11 +91,15 @@ private slots:
     void onCommand2Clicked();
     void onCheck1Toggled(bool checked);
     void onCheck2Toggled();
+    void onCheck2Clicked();
+    void onMenujikanTriggered(bool checked);
     void onMenukyouseiTriggered();
     void onMenuendTriggered();
     void onVScroll1ValueChanged(int value);
+    void onMinutesBoxReturnPressed();
     void onNotificationAgainChosen();
     void onTimeLeftKeyActivated();
+    void onAlarmAnswered();
 
 private:
     // Tests drive the ticks themselves, calling onTimer1Timeout() by its name and type.
@@ -107,6 +120,11 @@ private:
     void showFullLayout();
     void setClientHeight(int height);
     int timeOnlyClientHeight() const;
+    void sayTimeUp(const QString& timeUp);
+    void sayLayout();
+    void showTally();
+    QString timeLeftText() const;
+    QWidget* windowInUse();
 
     std::unique_ptr<Ui::Form1> ui;
     QTimer Timer1{this};
@@ -122,6 +140,11 @@ private:
     bool m_askingToGiveUp = false;
     ui::CaretBlink m_caretBlink;
     ui::TimeUpAlarm m_alarm;
+    logic::DayTally m_tally;
+    // While the alarm sounds, the focused control tells a screen reader so.
+    ui::FocusNote m_alarmNote;
+    // Set while the window answers the alarm itself, with news of its own or none.
+    bool m_answeringQuietly = false;
     // The button pressed in the latest give-up or exit confirmation. Nothing reads it back:
     // the window's design names this field as the place the answer is kept, and it stays so
     // that the window keeps the shape its design gives it.

@@ -8,6 +8,7 @@
 #include "support/scripted_answers.h"
 #include "ui/japanese_ui.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QGroupBox>
 #include <QLocale>
@@ -61,6 +62,9 @@ private slots:
     void menuTwiceGivesOneWindow();
     void reopeningEmptiesBoxesButKeepsValues();
     void outlivesTheMainWindow();
+    void focusGoesWhereTheInputIsMissing_data();
+    void focusGoesWhereTheInputIsMissing();
+    void groupNamedOnEntering();
 };
 
 void TestCostSimulator::opensInDesignState()
@@ -168,7 +172,8 @@ void TestCostSimulator::calculatesIntoResultBoxes()
     targetAmount(w)->setText(u"500"_s);
     lowerCalculate(w)->click();
     QCOMPARE(cigarettesAllowed(w)->text(), u"1"_s);
-    QCOMPARE(toldNow(*w), u"1日の喫煙本数 1 本"_s);
+    // In words of its own, not those of the box for the cigarettes smoked.
+    QCOMPARE(toldNow(*w), u"1日に吸える本数 1 本"_s);
     // An amount that rounds to nothing leaves its box empty, and is told as a zero.
     cigarettesADay(w)->setText(u"0"_s);
     upperCalculate(w)->click();
@@ -347,6 +352,94 @@ void TestCostSimulator::outlivesTheMainWindow()
 
     QVERIFY(runningAfterMainClosed);
     QCOMPARE(lastClosed.size(), 1);
+}
+
+void TestCostSimulator::focusGoesWhereTheInputIsMissing_data()
+{
+    // The options chosen (by number), the boxes filled, the button pressed; the control that
+    // has the focus once the messages are closed.
+    QTest::addColumn<QList<int>>("options");
+    QTest::addColumn<QStringList>("filled");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("no price: the price group, on its top option")
+        << QList<int>{} << QStringList{u"Text2"_s} << u"Command2"_s << u"Option1"_s;
+    QTest::newRow("the own price left out")
+        << QList<int>{8, 9} << QStringList{u"Text8"_s, u"Text2"_s} << u"Command2"_s << u"Text7"_s;
+    QTest::newRow("the own count left out")
+        << QList<int>{8, 9} << QStringList{u"Text7"_s, u"Text2"_s} << u"Command2"_s << u"Text8"_s;
+    QTest::newRow("no period: the period group")
+        << QList<int>{2} << QStringList{u"Text2"_s} << u"Command2"_s << u"Option9"_s;
+    QTest::newRow("the own days left out")
+        << QList<int>{2, 16} << QStringList{u"Text2"_s} << u"Command2"_s << u"Text9"_s;
+    QTest::newRow("no cigarettes a day")
+        << QList<int>{2, 9} << QStringList{} << u"Command2"_s << u"Text2"_s;
+    QTest::newRow("no target amount")
+        << QList<int>{2, 9} << QStringList{} << u"Command1"_s << u"Text1"_s;
+    // Three messages: the first one's input.
+    QTest::newRow("nothing at all")
+        << QList<int>{} << QStringList{} << u"Command1"_s << u"Option1"_s;
+    QTest::newRow("nothing missing: the button keeps it")
+        << QList<int>{2, 9} << QStringList{u"Text2"_s} << u"Command2"_s << u"Command2"_s;
+}
+
+void TestCostSimulator::focusGoesWhereTheInputIsMissing()
+{
+    QFETCH(QList<int>, options);
+    QFETCH(QStringList, filled);
+    QFETCH(QString, button);
+    QFETCH(QString, focus);
+    ScriptedAnswers user;
+    user.answerEveryBox(ui::Answer::Ok);
+    CostSimulator simulator;
+    Form3* w = simulator.show();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    for (const int number : std::as_const(options))
+        option(w, number)->click();
+    for (const QString& name : std::as_const(filled))
+        box(w, name)->setText(u"5"_s);
+    auto* pressed = control<QPushButton>(*w, button);
+    pressed->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(pressed, Qt::Key_Space);
+    QCOMPARE(QApplication::focusWidget()->objectName(), focus);
+}
+
+// A screen reader says a group's name where the option's label is, and the frame it enters:
+// once, on entering the group, and not again on every arrow inside it. The price options lie
+// inside their frame, the period options outside theirs.
+void TestCostSimulator::groupNamedOnEntering()
+{
+    CostSimulator simulator;
+    Form3* w = simulator.show();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    const auto groupLabels = [](QWidget* button) {
+        QStringList names;
+        const auto relations =
+            QAccessible::queryAccessibleInterface(button)->relations(QAccessible::Label);
+        for (const auto& [other, relation] : relations)
+            names << other->text(QAccessible::Name);
+        return names;
+    };
+    box(w, u"Text1"_s)->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    // The price options lie in their frame, which is said as the focus enters it.
+    QCOMPARE(QApplication::focusWidget(), option(w, 1));
+    QCOMPARE(groupLabels(option(w, 1)), QStringList());
+    QTest::keyClick(option(w, 1), Qt::Key_Down);
+    QCOMPARE(QApplication::focusWidget(), option(w, 2));
+    QCOMPARE(groupLabels(option(w, 2)), QStringList());
+    QTest::keyClick(option(w, 2), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), option(w, 9));
+    QCOMPARE(groupLabels(option(w, 9)), QStringList{u"期間"_s});
+    QTest::keyClick(option(w, 9), Qt::Key_Up);
+    QCOMPARE(QApplication::focusWidget(), option(w, 16));
+    QCOMPARE(groupLabels(option(w, 16)), QStringList());
+    // Still the option buttons they are, checked as they show.
+    QAccessibleInterface* chosen = QAccessible::queryAccessibleInterface(option(w, 16));
+    QCOMPARE(chosen->role(), QAccessible::RadioButton);
+    QCOMPARE(chosen->text(QAccessible::Name), u"その他"_s);
+    QVERIFY(chosen->state().checked);
+    QVERIFY(!QAccessible::queryAccessibleInterface(option(w, 9))->state().checked);
 }
 
 QTEST_MAIN(TestCostSimulator)

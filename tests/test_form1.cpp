@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -49,6 +50,15 @@ private slots:
     void screenReaderIsTold();
     void menusOpenFromTheKeyboard_data();
     void menusOpenFromTheKeyboard();
+    void returnInTheBoxStarts_data();
+    void returnInTheBoxStarts();
+    void alarmDescribedWhereTheFocusIs();
+    void timeLeftKeyInEveryWindow();
+    void stripKeepsTheFocusOnWhatShows();
+    void dayTallyOnTheTimeLeftDisplay();
+    void scrollBarReadsAsTheMinutesItSets_data();
+    void scrollBarReadsAsTheMinutesItSets();
+    void valuesReadAsShown();
 };
 
 void TestForm1::initTestCase()
@@ -387,7 +397,9 @@ void TestForm1::alarmAtZeroUntilAnswered()
 {
     QFETCH(QString, what);
     QFETCH(bool, answers);
-    const QString timeUp = u"禁煙時間が終了しました。"_s;
+    const QString timeUp =
+        u"禁煙時間が終了しました。1 分 我慢できました。今日はじめての達成です。"_s;
+    const QString idle = u"F5 キーで残り時間を読み上げます。"_s;
     MainWindow w;
     QSignalSpy raised(&w.window, &Form1::alarmRaised);
     QSignalSpy answered(&w.window, &Form1::alarmAnswered);
@@ -424,7 +436,7 @@ void TestForm1::alarmAtZeroUntilAnswered()
     }
     QCoreApplication::processEvents();
     QCOMPARE(answered.count(), answers ? 1 : 0);
-    QCOMPARE(w.window.accessibleDescription(), answers ? QString() : timeUp);
+    QCOMPARE(w.window.accessibleDescription(), answers ? idle : timeUp);
     // Answered once, however much more the user does.
     QTest::keyClick(&w.window, Qt::Key_Shift);
     QTest::mouseClick(label, Qt::LeftButton);
@@ -499,9 +511,8 @@ void TestForm1::screenReaderIsTold()
     QCOMPARE(toldNow(w.window), QString());
     w.start(u"30"_s);
 #if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
-    // Qt 6.8 and later announce the start instead (test_announcements hears it).
+    // Qt 6.8 and later announce all of this instead (test_announcements hears it).
     QCOMPARE(toldNow(w.window), u"30 分の禁煙を始めました"_s);
-#endif
     // F5, wherever the focus is: before the first tick the time left is the whole time.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
     QCOMPARE(toldNow(w.window), u"残り時間 30 分 0 秒"_s);
@@ -512,6 +523,7 @@ void TestForm1::screenReaderIsTold()
     w.timeOnly()->setChecked(true);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
     QCOMPARE(toldNow(w.window), u"残り時間 28 分 59 秒"_s);
+#endif
 }
 
 void TestForm1::menusOpenFromTheKeyboard_data()
@@ -546,11 +558,194 @@ void TestForm1::menusOpenFromTheKeyboard()
         QCOMPARE(menu->isVisible(), opens);
         if (!opens)
             continue;
-        // Every time, on the first item that can be chosen.
+        // Every time, on the first item that can be chosen, with the keyboard in the bar.
         QCOMPARE(menu->activeAction(), w.startMenu());
-        menu->close();
-        QTRY_VERIFY(!menu->isVisible());
+        QCOMPARE(QApplication::focusWidget(), w.window.menuBar());
+        // The next menu opens on its first item, and no control of the window has the focus
+        // on the way, which a screen reader would present in place of the item.
+        QSignalSpy focusMoves(qApp, &QApplication::focusChanged);
+        QTest::keyClick(menu, Qt::Key_Right);
+        auto* view = w.window.findChild<QMenu*>(u"menuhyouji"_s);
+        QTRY_VERIFY(view->isVisible());
+        QCOMPARE(view->activeAction(), w.alwaysInFrontMenu());
+        for (const QList<QVariant>& move : std::as_const(focusMoves))
+            QCOMPARE(move.at(1).value<QWidget*>(), w.window.menuBar());
+        // Closed, the menus give the focus back where it was.
+        QTest::keyClick(view, Qt::Key_Escape);
+        QTest::keyClick(w.window.menuBar(), Qt::Key_Escape);
+        QTRY_VERIFY(!view->isVisible());
+        QCOMPARE(QApplication::focusWidget(), focus);
     }
+}
+
+void TestForm1::returnInTheBoxStarts_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("starts");
+    QTest::newRow("three minutes") << u"3"_s << true;
+    QTest::newRow("empty, the start's message") << QString() << false;
+}
+
+void TestForm1::returnInTheBoxStarts()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, starts);
+    ScriptedAnswers user;
+    user.answerEveryBox(ui::Answer::Ok);
+    MainWindow w;
+    w.minutes()->setText(text);
+    w.minutes()->setFocus();
+    QTest::keyClick(w.minutes(), Qt::Key_Return);
+    QVERIFY(w.hasLook(starts ? Look::Running : Look::Idle));
+    QCOMPARE(user.texts(),
+             starts ? QStringList() : QStringList{u"１～999分の禁煙時間を指定してください"_s});
+    // Nothing else: the button is still no default, and Return does not reach it.
+    QVERIFY(!w.startButton()->isDefault());
+}
+
+void TestForm1::alarmDescribedWhereTheFocusIs()
+{
+    const QString sounding =
+        u"禁煙時間が終了し、アラームが鳴っています。何かキーを押すとアラームが止まります。"_s;
+    MainWindow w;
+    QVERIFY(QTest::qWaitForWindowActive(&w.window));
+    w.start(u"1"_s);
+    w.tick(60);
+    // Where-am-I reads the focused control's description: the alarm is in front of its own,
+    // and follows the focus.
+    QWidget* focused = QApplication::focusWidget();
+    QVERIFY(focused && !focused->isWindow());
+    QCOMPARE(focused->accessibleDescription(), sounding);
+    QWidget* next =
+        focused == w.alwaysInFront() ? static_cast<QWidget*>(w.minutes()) : w.alwaysInFront();
+    next->setFocus();
+    QCOMPARE(next->accessibleDescription(), sounding);
+    QCOMPARE(focused->accessibleDescription(), QString());
+    // Answered, the control has its own description back.
+    QTest::keyClick(next, Qt::Key_Shift);
+    QCOMPARE(next->accessibleDescription(), QString());
+}
+
+void TestForm1::timeLeftKeyInEveryWindow()
+{
+    MainWindow w;
+    w.start(u"30"_s);
+    w.tick(61);
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    // Said in the window where the key was pressed, of the main window's countdown (with Qt
+    // 6.8, announced from there: test_announcements hears it).
+    QTest::keyClick(&other, Qt::Key_F5);
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+    QCOMPARE(toldNow(other), u"残り時間 28 分 59 秒"_s);
+#endif
+    // The key and what it does are told to whoever asks about the window or its time left.
+    QVERIFY(w.window.accessibleDescription().contains(u"F5"_s));
+    QVERIFY(control<QLabel>(w.window, u"Label3"_s)->accessibleDescription().contains(u"F5"_s));
+}
+
+void TestForm1::stripKeepsTheFocusOnWhatShows()
+{
+    MainWindow w;
+    QVERIFY(QTest::qWaitForWindowActive(&w.window));
+    w.start(u"30"_s);
+    w.timeOnly()->setFocus();
+    QTest::keyClick(w.timeOnly(), Qt::Key_Space);
+    QVERIFY(w.timeOnly()->isChecked());
+    // Nothing that the strip cuts off keeps the focus or takes it from Tab: the window
+    // itself holds it.
+    QCOMPARE(QApplication::focusWidget(), &w.window);
+    for (int i = 0; i < 4; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), &w.window);
+    }
+    // Back in the full window the controls take their places in the Tab order again, the
+    // focus on the first that can take it.
+    w.timeOnlyMenu()->trigger();
+    QVERIFY(!w.timeOnly()->isChecked());
+    QCOMPARE(QApplication::focusWidget(), w.giveUpButton());
+    QTest::keyClick(w.giveUpButton(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), w.alwaysInFront());
+}
+
+void TestForm1::dayTallyOnTheTimeLeftDisplay()
+{
+    ScriptedAnswers user;
+    MainWindow w;
+    auto* timeLeft = control<QLabel>(w.window, u"Label3"_s);
+    const QString key = u"F5 キーで残り時間を読み上げます。"_s;
+    QCOMPARE(timeLeft->toolTip(), QString());
+    QCOMPARE(timeLeft->accessibleDescription(), key);
+    w.start(u"1"_s);
+    w.tick(60);
+    QCOMPARE(timeLeft->toolTip(), u"今日は 1 回、合計 1 分 我慢できました。"_s);
+    QCOMPARE(timeLeft->accessibleDescription(),
+             u"今日は 1 回、合計 1 分 我慢できました。\n"_s + key);
+    // While a countdown runs the display has only the time; a give-up leaves the tally.
+    w.start(u"5"_s);
+    QCOMPARE(timeLeft->toolTip(), QString());
+    user.answers.enqueue(ui::Answer::Ok);
+    w.giveUpButton()->click();
+    QCOMPARE(timeLeft->toolTip(), u"今日は 1 回、合計 1 分 我慢できました。"_s);
+    w.start(u"2"_s);
+    w.tick(120);
+    QCOMPARE(timeLeft->toolTip(), u"今日は 2 回、合計 3 分 我慢できました。"_s);
+    // A new day begins with nothing, at the next timer event.
+    w.wallNow = w.wallNow.addDays(1);
+    w.tick();
+    QCOMPARE(timeLeft->toolTip(), QString());
+    QCOMPARE(timeLeft->accessibleDescription(), key);
+}
+
+void TestForm1::scrollBarReadsAsTheMinutesItSets_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("steps");
+    QTest::addColumn<QString>("heard");
+    QTest::newRow("at the top") << QString() << 0 << u"0 分"_s;
+    QTest::newRow("typed into the box") << u"3"_s << 0 << u"3 分"_s;
+    QTest::newRow("stepped") << QString() << 2 << u"2 分"_s;
+    QTest::newRow("typed, then stepped") << u"30"_s << 1 << u"1 分"_s;
+}
+
+void TestForm1::scrollBarReadsAsTheMinutesItSets()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, steps);
+    QFETCH(QString, heard);
+    MainWindow w;
+    QVERIFY(QTest::qWaitForWindowActive(&w.window));
+    auto* scroll = control<QScrollBar>(w.window, u"VScroll1"_s);
+    typeCharacters(w.minutes(), typed);
+    scroll->setFocus();
+    for (int i = 0; i < steps; ++i)
+        QTest::keyClick(scroll, Qt::Key_Down);
+    QAccessibleInterface* stepper = QAccessible::queryAccessibleInterface(scroll);
+    QCOMPARE(stepper->role(), QAccessible::SpinBox);
+    QCOMPARE(stepper->text(QAccessible::Name), u"禁煙時間"_s);
+    QAccessibleTextInterface* text = stepper->textInterface();
+    QVERIFY(text);
+    QCOMPARE(text->text(0, text->characterCount()), heard);
+    QCOMPARE(stepper->valueInterface()->currentValue().toInt(), heard.split(u' ')[0].toInt());
+    // The scroll bar itself still writes only one way.
+    QCOMPARE(scroll->value(), steps);
+}
+
+// A value reaches a screen reader under its caption and unit, and reads as it shows when
+// the window is reviewed label by label beside that caption and unit.
+void TestForm1::valuesReadAsShown()
+{
+    MainWindow w;
+    w.start(u"3"_s);
+    w.tick();
+    QAccessibleInterface* minutes =
+        QAccessible::queryAccessibleInterface(control<QLabel>(w.window, u"Label3"_s));
+    QCOMPARE(minutes->text(QAccessible::Name), u"残り時間 2 分"_s);
+    QAccessibleTextInterface* shown = minutes->textInterface();
+    QVERIFY(shown);
+    QCOMPARE(shown->text(0, shown->characterCount()), u"2"_s);
 }
 
 QTEST_MAIN(TestForm1)

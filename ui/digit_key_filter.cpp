@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "digit_key_filter.h"
 
+#include "window_manager.h"
+
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QWidget>
@@ -39,8 +41,11 @@ bool DigitKeyFilter::eventFilter(QObject* watched, QEvent* event)
         (key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)))
         return false;
     for (QChar c : typed) {
-        if (!digitFilterPasses(c.unicode()))
+        if (!digitFilterPasses(c.unicode())) {
+            // Refused with the desktop's error sound, so that nobody types on unaware.
+            beep();
             return true;
+        }
     }
     return false;
 }

@@ -6,9 +6,9 @@
 namespace ui {
 
 // Lets the typed ASCII digits (and Enter, Backspace and Escape) through and swallows every
-// other typed character in the boxes it is installed on. Pasted text and text set from code
-// are left alone, and so are keys that type nothing (arrows, Delete, Tab) and shortcuts such
-// as Ctrl+C.
+// other typed character in the boxes it is installed on, with the system's beep. Pasted text
+// and text set from code are left alone, and so are keys that type nothing (arrows, Delete,
+// Tab) and shortcuts such as Ctrl+C.
 class DigitKeyFilter : public QObject
 {
     Q_OBJECT

@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QWidget>
 
 #include <algorithm>
 
@@ -42,6 +43,8 @@ protected:
         }
         const auto* key = static_cast<const QKeyEvent*>(event);
         const bool bare = (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+        if (m_entering)
+            return false;
         if (key->key() == Qt::Key_F10 && bare) {
             // Qt asks first whether a shortcut may have the key; the press then opens.
             if (type == QEvent::KeyPress)
@@ -67,12 +70,32 @@ protected:
     }
 
 private:
+    // The bar's own way in, which Qt takes on a lone Alt where the style navigates menus by
+    // the keyboard: the bar takes the focus and gives it back when its menus close. Opened
+    // without it, the menus leave the focus in the window, and on each move to the next menu
+    // Qt hands the focus back to that control for a moment, which a screen reader then
+    // presents in place of the menu's first item.
+    void enterKeyboardNavigation()
+    {
+        if (m_bar->hasFocus())
+            return;
+        m_entering = true;
+        // A key event of a modifier key reports that modifier as changed: this press is of
+        // Alt alone.
+        QKeyEvent press(QEvent::ShortcutOverride, Qt::Key_Alt, Qt::NoModifier);
+        QCoreApplication::sendEvent(m_bar->window(), &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Alt, Qt::AltModifier);
+        QCoreApplication::sendEvent(m_bar->window(), &release);
+        m_entering = false;
+    }
+
     void openFirstMenu()
     {
         const QList<QAction*> titles = m_bar->actions();
         if (titles.isEmpty() || !titles.first()->menu())
             return;
         QMenu* menu = titles.first()->menu();
+        enterKeyboardNavigation();
         m_bar->setActiveAction(titles.first());
         const QList<QAction*> items = menu->actions();
         const auto item = std::find_if(items.begin(), items.end(), [](const QAction* action) {
@@ -84,6 +107,7 @@ private:
 
     QPointer<QMenuBar> m_bar;
     bool m_altAlone = false;
+    bool m_entering = false;
 };
 
 class ArrowKeys : public QObject
@@ -149,7 +173,50 @@ private:
     QList<QAbstractButton*> m_buttons;
 };
 
+constexpr char kOwnFocusPolicy[] = "soravelOwnFocusPolicy";
+
+bool showsWithin(const QWidget* control, const QWidget* area)
+{
+    const QRect where(control->mapTo(area, QPoint()), control->size());
+    return area->rect().contains(where);
+}
+
+QWidget* firstInTabOrder(QWidget* window)
+{
+    for (QWidget* w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain()) {
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(window))
+            return w;
+    }
+    return nullptr;
+}
+
 } // namespace
+
+void keepFocusOnWhatShows(QWidget* area)
+{
+    QWidget* window = area->window();
+    bool returned = false;
+    const QList<QWidget*> controls = area->findChildren<QWidget*>();
+    for (QWidget* control : controls) {
+        const QVariant own = control->property(kOwnFocusPolicy);
+        const bool shows = showsWithin(control, area);
+        if (!shows && !own.isValid() && control->focusPolicy() != Qt::NoFocus) {
+            control->setProperty(kOwnFocusPolicy, static_cast<int>(control->focusPolicy()));
+            const bool hadFocus = control->hasFocus();
+            control->setFocusPolicy(Qt::NoFocus);
+            if (hadFocus)
+                window->setFocus(Qt::OtherFocusReason);
+        } else if (shows && own.isValid()) {
+            control->setFocusPolicy(static_cast<Qt::FocusPolicy>(own.toInt()));
+            control->setProperty(kOwnFocusPolicy, QVariant());
+            returned = true;
+        }
+    }
+    if (returned && window->focusWidget() == window) {
+        if (QWidget* first = firstInTabOrder(window))
+            first->setFocus(Qt::TabFocusReason);
+    }
+}
 
 void openMenusFromKeyboard(QMenuBar* bar)
 {

@@ -40,6 +40,12 @@ Answer messageBox(QWidget* parent, const QString& text, const QString& title, Bu
     shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     QMessageBox box(icon == Icon::Warning ? QMessageBox::Warning : QMessageBox::NoIcon, title,
                     shown, QMessageBox::NoButton, parent);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    // The screen reader of the desktops that have Qt 6.8 (Orca 48) reads out a box's
+    // description as its text and none of its labels, which it takes for words between
+    // spaces. Orca 43, beside Qt 6.4, reads the labels, and the description after them.
+    box.setAccessibleDescription(shown);
+#endif
     // The words on the buttons stay Japanese whatever locale the desktop runs in.
     QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
     box.setDefaultButton(ok);

@@ -52,7 +52,7 @@ TimeUpAlarm::~TimeUpAlarm()
     }
 }
 
-void TimeUpAlarm::raise()
+void TimeUpAlarm::raise(const QString& message)
 {
     m_rule.raise();
     // The attention it asks for where this fails is its own, and goes with the answer.
@@ -60,8 +60,9 @@ void TimeUpAlarm::raise()
     beep();
     m_zeroPlay = true;
     playIfDue();
-    m_notification.show(QStringLiteral("SORAVEL"), kTimeUp);
-    m_window->setAccessibleDescription(kTimeUp);
+    m_notification.show(QStringLiteral("SORAVEL"), message);
+    m_ownDescription = m_window->accessibleDescription();
+    m_window->setAccessibleDescription(message);
     qApp->installEventFilter(this);
     m_attentionCheck.start();
 }
@@ -116,7 +117,7 @@ void TimeUpAlarm::lower()
     m_sound.stop();
     m_notification.withdraw();
     qApp->removeEventFilter(this);
-    m_window->setAccessibleDescription(QString());
+    m_window->setAccessibleDescription(m_ownDescription);
     keepAskingForAttention(m_window, false);
 }
 
@@ -124,7 +125,11 @@ bool TimeUpAlarm::eventFilter(QObject* watched, QEvent* event)
 {
     switch (event->type()) {
     case QEvent::KeyPress:
-        take(logic::AlarmInput::KeyPress);
+        // A key reaches the program's window first, and a control after: in between, with a
+        // screen reader running, Qt hands the key to the screen reader, which may keep it for a
+        // command of its own ("where am I").
+        if (watched->isWidgetType())
+            take(logic::AlarmInput::KeyPress);
         break;
     case QEvent::MouseButtonPress:
     case QEvent::TouchBegin:

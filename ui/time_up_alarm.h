@@ -16,8 +16,9 @@ namespace ui {
 // the window comes to the front (or asks for attention), the beep, the alarm sound again and
 // again as logic::Alarm rules, the desktop notification, and the window's accessible
 // description saying that the time is up. A key press or a mouse press in any of the
-// program's windows answers, and so do the notification's stop action and the user closing
-// the notification; the window says when a new countdown starts or when it closes.
+// program's windows answers (a key once it is on its way to a control: not one that a
+// screen reader takes for a command of its own), and so do the notification's stop action and the
+// user closing the notification; the window says when a new countdown starts or when it closes.
 class TimeUpAlarm : public QObject
 {
     Q_OBJECT
@@ -25,7 +26,8 @@ public:
     TimeUpAlarm(QWidget* window, logic::ElapsedClock clock);
     ~TimeUpAlarm() override;
 
-    void raise();
+    // `message` is what the notification says and what the window describes meanwhile.
+    void raise(const QString& message);
     bool isRaised() const { return m_rule.isRaised(); }
     // True when the input answered the raised alarm.
     bool take(logic::AlarmInput input);
@@ -51,6 +53,8 @@ private:
     QTimer m_attentionCheck;
     // The zero's own play, which follows the beep: when it fails, no second beep.
     bool m_zeroPlay = false;
+    // What the window describes when no alarm is raised.
+    QString m_ownDescription;
 };
 
 } // namespace ui

@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDateTime>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -157,5 +158,7 @@ struct MainWindow
     }
 
     std::chrono::milliseconds now{std::chrono::hours(5)};
-    Form1 window{[this] { return now; }};
+    // The wall clock for the day's tally: the middle of a day, far from its midnight.
+    QDateTime wallNow{QDate(2024, 5, 7), QTime(12, 0)};
+    Form1 window{[this] { return now; }, [this] { return wallNow; }};
 };

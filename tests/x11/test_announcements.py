@@ -73,7 +73,9 @@ class AnnouncementTest(unittest.TestCase):
         self.listen_until(lambda: time.monotonic() - self.started > ended + 1, 5, "a second")
 
         self.assertEqual([text for _, text, _ in self.heard],
-                         ["2 分の禁煙を始めました", "残り 1 分です", "禁煙時間が終了しました。"])
+                         ["2 分の禁煙を始めました", "残り 1 分です",
+                          "禁煙時間が終了しました。2 分 我慢できました。今日はじめての達成です。"
+                          "何かキーを押すとアラームが止まります。"])
         # AT-SPI's politeness: 1 is polite, which waits until the screen reader is idle.
         self.assertEqual([politeness for _, _, politeness in self.heard], [1, 1, 1])
         start_at, minute_at, zero_at = (since for since, _, _ in self.heard)

@@ -23,6 +23,11 @@ from sound_server import SoundServer
 
 PROGRAM = sys.argv.pop(1)
 TIME_UP = "禁煙時間が終了しました。"
+# What the notification says at the first zero of the day, and at the second.
+FIRST_ZERO = TIME_UP + "1 分 我慢できました。今日はじめての達成です。"
+SECOND_ZERO = TIME_UP + "1 分 我慢できました。今日 2 回目、合計 2 分です。"
+# What the window describes while no alarm is raised.
+IDLE = "F5 キーで残り時間を読み上げます。"
 ACTIONS = ["again", "もう一度", "stop", "止める"]
 
 
@@ -82,7 +87,7 @@ class NotificationTest(unittest.TestCase):
         self.assertEqual(len(calls), 1)
         strings = [value for line in calls[0] for value in re.findall(r'string "([^"]*)"', line)]
         # app_name, app_icon, summary, body, then the hints' keys and values.
-        self.assertEqual(strings[:4], ["SORAVEL", "soravel", "SORAVEL", "禁煙時間が終了しました。"])
+        self.assertEqual(strings[:4], ["SORAVEL", "soravel", "SORAVEL", FIRST_ZERO])
         hints = strings[4:]
         self.assertIn("suppress-sound", hints)
         self.assertNotIn("sound-name", hints)
@@ -138,7 +143,7 @@ class AlarmNotificationTest(unittest.TestCase):
     def assert_still_raised(self, frame, start):
         """The alarm waits on: its description stays and no countdown has started."""
         time.sleep(1)  # 20 s to the program
-        self.assertEqual(frame.description, TIME_UP)
+        self.assertTrue(frame.description.startswith(TIME_UP), frame.description)
         self.assertTrue(start.getState().contains(pyatspi.STATE_ENABLED))
 
     def test_again_starts_the_same_countdown_and_stop_silences_it(self):
@@ -147,7 +152,7 @@ class AlarmNotificationTest(unittest.TestCase):
         first = self.notification(0)
         self.assertEqual(first["actions"], ACTIONS)
         self.assertEqual((first["app"], first["summary"], first["body"]),
-                         ("SORAVEL", "SORAVEL", TIME_UP))
+                         ("SORAVEL", "SORAVEL", FIRST_ZERO))
         # It stays until it is withdrawn, where the server allows.
         self.assertEqual(first["timeout"], 0)
         self.assertEqual(first["hints"]["urgency"], 2)
@@ -155,7 +160,7 @@ class AlarmNotificationTest(unittest.TestCase):
         # The sound is the alarm's own, which an answer stops.
         self.assertIs(first["hints"]["suppress-sound"], True)
         self.assertNotIn("sound-name", first["hints"])
-        self.assertEqual(frame.description, TIME_UP)
+        self.assertEqual(frame.description, FIRST_ZERO)
 
         self.server.send(f"invoke {first['id']} again")
         again = time.monotonic()
@@ -163,18 +168,21 @@ class AlarmNotificationTest(unittest.TestCase):
         wait_for(lambda: first["id"] in self.server.closed(), what="the first one withdrawn")
         wait_for(lambda: not start.getState().contains(pyatspi.STATE_ENABLED),
                  what="the countdown running again")
-        self.assertEqual(frame.description, "")
+        self.assertEqual(frame.description, IDLE)
         second = self.notification(1)
         self.assertLessEqual(abs(time.monotonic() - again - 60 / 20), 1)
         # In place of the first, for a server that leaves a closed popup on the screen.
         self.assertEqual(second["replaces"], first["id"])
+        # The second zero of the day counts the first; the title and the actions stay.
+        self.assertEqual((second["summary"], second["body"]), ("SORAVEL", SECOND_ZERO))
+        self.assertEqual(second["actions"], first["actions"])
 
         wait_for(lambda: [w for w in self.sound.loud_moments() if w > again + 2], timeout=5,
                  what="the second zero's sound")
         self.server.send(f"invoke {second['id']} stop")
         stopped = time.monotonic()
         wait_for(lambda: second["id"] in self.server.closed(), what="the second one withdrawn")
-        wait_for(lambda: frame.description == "", what="the description cleared")
+        wait_for(lambda: frame.description == IDLE, what="the description cleared")
         # 160 s to the program: unanswered, the sound would have come back twice.
         time.sleep(8)
         self.assertEqual([w for w in self.sound.loud_moments() if w > stopped + 0.7], [])
@@ -196,7 +204,7 @@ class AlarmNotificationTest(unittest.TestCase):
                 wait_for(lambda: dock.seen() and dock.seen()[-1][1]["urgent"],
                          what="the urgent dock")
                 self.server.send(f"invoke {shown['id']} {action}")
-                wait_for(lambda: frame.description == "", what="the answer")
+                wait_for(lambda: frame.description == IDLE, what="the answer")
                 wait_for(lambda: "DEMANDS_ATTENTION" not in net_wm_state(window),
                          what="the request taken back")
                 wait_for(lambda: not dock.seen()[-1][1]["urgent"], what="the dock's urgency gone")
@@ -210,7 +218,7 @@ class AlarmNotificationTest(unittest.TestCase):
         self.assertEqual(shown["actions"], [])
         self.press_a_key()
         wait_for(lambda: shown["id"] in self.server.closed(), what="the notification withdrawn")
-        self.assertEqual(frame.description, "")
+        self.assertEqual(frame.description, IDLE)
 
     def test_closing_the_notification_answers_whatever_reason_the_server_gives(self):
         frame, start = self.start("actions", "body")
@@ -222,16 +230,16 @@ class AlarmNotificationTest(unittest.TestCase):
                     self.start_one_minute(frame)
                 shown = self.notification(number)
                 self.assertEqual(shown["timeout"], 0)
-                wait_for(lambda: frame.description == TIME_UP, what="the alarm")
+                wait_for(lambda: frame.description.startswith(TIME_UP), what="the alarm")
                 self.server.send(f"{command} {shown['id']}")
-                wait_for(lambda: frame.description == "", what="the description cleared")
+                wait_for(lambda: frame.description == IDLE, what="the description cleared")
                 self.assertNotIn(shown["id"], self.server.closed())
                 self.assertTrue(start.getState().contains(pyatspi.STATE_ENABLED))
 
     def test_the_servers_signals_from_another_connection_are_not_believed(self):
         frame, start = self.start("actions", "body")
         shown = self.notification(0)
-        wait_for(lambda: frame.description == TIME_UP, what="the alarm")
+        wait_for(lambda: frame.description.startswith(TIME_UP), what="the alarm")
         # Any program on the bus can send what the server sends: none of it answers.
         number = f"uint32:{shown['id']}"
         send_signal("ActionInvoked", number, "string:stop")
@@ -241,13 +249,13 @@ class AlarmNotificationTest(unittest.TestCase):
         self.assertEqual(self.server.closed(), [])
         # The server itself still can.
         self.server.send(f"invoke {shown['id']} stop")
-        wait_for(lambda: frame.description == "", what="the description cleared")
+        wait_for(lambda: frame.description == IDLE, what="the description cleared")
         wait_for(lambda: shown["id"] in self.server.closed(), what="the notification withdrawn")
 
     def test_a_restarted_server_gets_the_notification_and_its_old_ids_mean_nothing(self):
         frame, start = self.start("actions", "body")
         first = self.notification(0)
-        wait_for(lambda: frame.description == TIME_UP, what="the alarm")
+        wait_for(lambda: frame.description.startswith(TIME_UP), what="the alarm")
         old = self.server
         old.end()
         # The new server has already given id 1, SORAVEL's old one, to another program.
@@ -261,7 +269,7 @@ class AlarmNotificationTest(unittest.TestCase):
         self.assert_still_raised(frame, start)
         self.press_a_key()
         wait_for(lambda: again["id"] in self.server.closed(), what="the notification withdrawn")
-        self.assertEqual(frame.description, "")
+        self.assertEqual(frame.description, IDLE)
         time.sleep(0.5)
         self.assertEqual(self.server.closed(), [again["id"]])
 
@@ -273,15 +281,15 @@ class AlarmNotificationTest(unittest.TestCase):
         self.assertEqual(shown["actions"], ACTIONS)
         wait_for(lambda: shown["id"] in self.server.answered(), what="the late id")
         self.server.send(f"invoke {shown['id']} stop")
-        wait_for(lambda: frame.description == "", what="the description cleared")
+        wait_for(lambda: frame.description == IDLE, what="the description cleared")
         wait_for(lambda: shown["id"] in self.server.closed(), what="the notification withdrawn")
 
         # Answered before its id has come: taken away as soon as it does.
         self.start_one_minute(frame)
         second = self.notification(1)
-        wait_for(lambda: frame.description == TIME_UP, what="the second alarm")
+        wait_for(lambda: frame.description.startswith(TIME_UP), what="the second alarm")
         self.press_a_key()
-        wait_for(lambda: frame.description == "", what="the description cleared")
+        wait_for(lambda: frame.description == IDLE, what="the description cleared")
         self.assertNotIn(second["id"], self.server.answered())
         wait_for(lambda: second["id"] in self.server.closed(), timeout=10,
                  what="the late notification withdrawn")
@@ -318,7 +326,7 @@ class RealServerTest(unittest.TestCase):
     def alarm(self):
         """A one-minute countdown to its end; gives the popups then on show."""
         AlarmNotificationTest.start_one_minute(self.frame)
-        wait_for(lambda: self.frame.description == TIME_UP, timeout=20, what="the alarm")
+        wait_for(lambda: self.frame.description.startswith(TIME_UP), timeout=20, what="the alarm")
         return wait_for(lambda: self.server.popups(TIME_UP), what="the popup")
 
     @staticmethod
@@ -332,7 +340,7 @@ class RealServerTest(unittest.TestCase):
         self.alarm()
         window = wait_for(self.program.visible_windows, what="the X window")[0]
         run("xdotool", "windowactivate", "--sync", str(window), "key", "shift")
-        wait_for(lambda: self.frame.description == "", what="the answer")
+        wait_for(lambda: self.frame.description == IDLE, what="the answer")
         time.sleep(0.5)
         self.assertEqual(len(self.server.popups(TIME_UP)), 1, "the server keeps the popup")
         popups = self.alarm()
@@ -341,7 +349,7 @@ class RealServerTest(unittest.TestCase):
         # Its buttons answer only a real click, not the accessibility layer's.
         self.click(find(popups[0], lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON
                         and n.name == "止める"))
-        wait_for(lambda: self.frame.description == "", what="the answer from the popup")
+        wait_for(lambda: self.frame.description == IDLE, what="the answer from the popup")
         start = find(self.frame, lambda n: n.name == "禁煙スタート")
         self.assertTrue(start.getState().contains(pyatspi.STATE_ENABLED))
 
@@ -350,7 +358,7 @@ class RealServerTest(unittest.TestCase):
         popup = self.alarm()[0]
         # The close box beside the summary, the one button without a name.
         press(find(popup, lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON and n.name == ""))
-        wait_for(lambda: self.frame.description == "", what="the answer")
+        wait_for(lambda: self.frame.description == IDLE, what="the answer")
         self.assertEqual(self.server.popups(TIME_UP), [])
 
 

@@ -159,7 +159,8 @@ class TimeUpTest(unittest.TestCase):
                  what="the second alarm sound")
         (_, first_end), (second, _) = self.sound.plays()[:2]
         self.assertLessEqual(abs(second - first_end - 25), 2, second - first_end)
-        self.assertEqual(frame.description, "禁煙時間が終了しました。")
+        self.assertEqual(frame.description,
+                         "禁煙時間が終了しました。1 分 我慢できました。今日はじめての達成です。")
         # Reaching the sound server leaves nothing behind in the home folder, not even the
         # cookie file that PulseAudio's library writes where it finds none.
         written = [path for path in files_under(os.environ["HOME"]) if path not in home_before]
@@ -185,11 +186,13 @@ class TimeUpTest(unittest.TestCase):
         wait_for(lambda: start.getState().contains(pyatspi.STATE_ENABLED), timeout=30,
                  what="zero")
         wait_for(self.sound.loud_moments, timeout=5, what="the alarm on the sound server")
-        self.assertEqual(frame.description, "禁煙時間が終了しました。")
+        self.assertEqual(frame.description,
+                         "禁煙時間が終了しました。1 分 我慢できました。今日はじめての達成です。")
         # A key that does nothing else, into the window that the alarm brought forward.
         window = wait_for(self.program.visible_windows, what="the X window")[0]
         run("xdotool", "windowactivate", "--sync", str(window), "key", "shift")
-        wait_for(lambda: frame.description == "", what="the description cleared")
+        wait_for(lambda: frame.description == "F5 キーで残り時間を読み上げます。",
+                 what="the description cleared")
         answered = time.monotonic()
         # Unanswered, the sound would come back within 7 s (a play of about 4 s, then the
         # pause); 10 s is about 100 s to the program.
