@@ -479,7 +479,8 @@ void TestForm1::giveUpQuestionClosesAtZero()
     QVERIFY(closedByZero);
     QCOMPARE(w.remaining(), u"0/0"_s);
     QVERIFY(w.hasLook(Look::Idle));
-    QCOMPARE(w.window.accessibleDescription(), u"禁煙時間が終了しました。"_s);
+    QCOMPARE(w.window.accessibleDescription(),
+             u"禁煙時間が終了しました。1 分 我慢できました。今日はじめての達成です。"_s);
 }
 
 // Zero came while the question waited, and the notification's もう一度 started the same

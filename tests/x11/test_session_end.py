@@ -64,7 +64,8 @@ class SessionEndTest(unittest.TestCase):
                 notified = len(self.server.notified())
                 self.start_one_minute(frame)
                 if moment == "alarm":
-                    wait_for(lambda: frame.description == TIME_UP, timeout=20, what="the alarm")
+                    wait_for(lambda: frame.description.startswith(TIME_UP), timeout=20,
+                             what="the alarm")
                     shown = wait_for(lambda: self.server.notified()[notified:],
                                      what="the notification")[0]
                     wait_for(lambda: [u for _, u in self.dock.seen()[updates:] if u["urgent"]],

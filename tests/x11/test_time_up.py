@@ -239,7 +239,7 @@ class TimeUpTest(unittest.TestCase):
         self.assertLess(heard(servers[2]) - cut, 5)
         window = wait_for(self.program.visible_windows, what="the X window")[0]
         run("xdotool", "windowactivate", "--sync", str(window), "key", "shift")
-        wait_for(lambda: frame.description == "", what="the answer")
+        wait_for(lambda: frame.description == "F5 キーで残り時間を読み上げます。", what="the answer")
 
         # While no alarm sounds, the server goes and another comes: the next alarm is heard.
         servers[2].end()
