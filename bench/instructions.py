@@ -45,7 +45,9 @@ def retried(measure, *args):
 
 
 def callgrind(folder):
-    return ("valgrind", "--tool=callgrind", f"--callgrind-out-file={folder}/out.%p")
+    # Without --vgdb=no valgrind makes a pipe pair in /tmp for its debugger server, left there
+    # whenever a run is cut off.
+    return ("valgrind", "--tool=callgrind", "--vgdb=no", f"--callgrind-out-file={folder}/out.%p")
 
 
 def total(path):
