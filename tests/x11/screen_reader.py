@@ -67,6 +67,17 @@ class ScreenReader:
         self.read_up_to = 0
 
     def __enter__(self):
+        try:
+            self._begin()
+        except BaseException:
+            report = self._report()
+            self.__exit__(None, None, None)
+            if report:
+                print(report, file=sys.stderr)
+            raise
+        return self
+
+    def _begin(self):
         home = os.environ["HOME"]
         os.makedirs(os.path.join(home, ".config", "speech-dispatcher"), exist_ok=True)
         with open(os.path.join(home, ".config", "speech-dispatcher", "speechd.conf"), "w",
@@ -74,27 +85,49 @@ class ScreenReader:
             conf.write(SPEECHD_CONF)
         with open(os.path.join(home, ".asoundrc"), "w", encoding="utf-8") as alsa:
             alsa.write("pcm.!default { type null }\n")
-        self._start(["speech-dispatcher", "-s", "-t", "0"])
+        self._start(["speech-dispatcher", "-s", "-t", "0"], "speech-dispatcher")
         socket = os.path.join(os.environ["XDG_RUNTIME_DIR"], "speech-dispatcher",
                               "speechd.sock")
         wait_for(lambda: os.path.exists(socket), timeout=10, what="speech-dispatcher")
         prefs = os.path.join(self.folder, "prefs")
         os.makedirs(prefs)
         self._start([sys.executable, "-u", _private_orca(self.folder), "-u", prefs,
-                     "--debug-file", self.log])
+                     "--debug-file", self.log], "orca")
         # Orca is ready once it has spoken its welcome.
-        wait_for(lambda: self.spoken_since(0), timeout=30, what="Orca's first words")
+        orca = self.processes[-1]
+        wait_for(lambda: self.spoken_since(0) or orca.poll() is not None, timeout=30,
+                 what="Orca's first words")
+        if not self.spoken_since(0):
+            raise AssertionError("Orca ended before it spoke")
         self.mark()
-        return self
 
     def __exit__(self, *exc):
         end_processes(list(reversed(self.processes)))
         shutil.rmtree(self.folder, ignore_errors=True)
 
-    def _start(self, command):
-        self.processes.append(subprocess.Popen(command, stdout=subprocess.DEVNULL,
-                                               stderr=subprocess.DEVNULL,
-                                               preexec_fn=_end_with_parent))
+    def _start(self, command, name):
+        with open(os.path.join(self.folder, f"{name}.err"), "wb") as errors:
+            self.processes.append(subprocess.Popen(command, stdout=subprocess.DEVNULL,
+                                                   stderr=errors, preexec_fn=_end_with_parent))
+
+    def _report(self):
+        """What the helpers printed and how they ended, and the end of Orca's log: a start
+        that failed on a machine of its own is explained by its own output."""
+        lines = []
+        for name, process in zip(("speech-dispatcher", "orca"), self.processes):
+            state = "running" if process.poll() is None else f"ended, {process.returncode}"
+            lines.append(f"{name}: {state}")
+        for name in ("speech-dispatcher", "orca"):
+            try:
+                with open(os.path.join(self.folder, f"{name}.err"), encoding="utf-8",
+                          errors="replace") as errors:
+                    # speech-dispatcher writes a line for each voice it lists.
+                    said = [line for line in errors.read().splitlines() if "LINE here" not in line]
+                    lines.append(f"--- {name}'s errors:\n" + "\n".join(said[-30:]))
+            except FileNotFoundError:
+                pass
+        lines.append("--- the end of Orca's log:\n" + self._log()[-3000:])
+        return "\n".join(lines)
 
     def _log(self):
         try:
