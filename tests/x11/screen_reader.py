@@ -67,15 +67,18 @@ class ScreenReader:
         self.read_up_to = 0
 
     def __enter__(self):
-        try:
-            self._begin()
-        except BaseException:
-            report = self._report()
-            self.__exit__(None, None, None)
-            if report:
-                print(report, file=sys.stderr)
-            raise
-        return self
+        # A start that fails is tried once more from nothing, with what it printed kept for
+        # the record: a busy machine can lose the first start's race between the two.
+        for attempt in range(2):
+            try:
+                self._begin()
+                return self
+            except AssertionError:
+                print(f"Orca's start {attempt + 1} failed:\n{self._report()}", file=sys.stderr)
+                self.__exit__(None, None, None)
+                if attempt == 1:
+                    raise
+                self.__init__()
 
     def _begin(self):
         home = os.environ["HOME"]
