@@ -45,9 +45,15 @@ def retried(measure, *args):
 
 
 def callgrind(folder):
-    # Without --vgdb=no valgrind makes a pipe pair in /tmp for its debugger server, left there
-    # whenever a run is cut off.
-    return ("valgrind", "--tool=callgrind", "--vgdb=no", f"--callgrind-out-file={folder}/out.%p")
+    # valgrind's debugger server, through which callgrind_control zeroes and dumps the counts,
+    # keeps its pipes in the run's folder rather than in /tmp, where a run cut off leaves them.
+    return ("valgrind", "--tool=callgrind", f"--vgdb-prefix={folder}/vgdb",
+            f"--callgrind-out-file={folder}/out.%p")
+
+
+def control(folder, action, pid):
+    subprocess.run(["callgrind_control", f"--vgdb-prefix={folder}/vgdb", action, str(pid)],
+                   check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
 
 def total(path):
@@ -81,12 +87,10 @@ def over_span(folder, counting):
             activate(window)
             time.sleep(CARET_REST)
         for process, _ in programs.values():
-            subprocess.run(["callgrind_control", "--zero", str(process.pid)], check=True,
-                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            control(folder, "--zero", process.pid)
         time.sleep(SPAN)
         for process, _ in programs.values():
-            subprocess.run(["callgrind_control", "--dump", str(process.pid)], check=True,
-                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            control(folder, "--dump", process.pid)
         counts = {}
         for path, (process, _) in programs.items():
             # The dump is written once the program next runs, within its second.
