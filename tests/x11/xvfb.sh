@@ -2,19 +2,35 @@
 # Sourced by the scripts that need a private X server: start_xvfb WORK starts Xvfb on a
 # display it picks itself, adds its process to the caller's pids array and exports DISPLAY.
 # The caller's cleanup ends it.
+#
+# The display is named on the command line, not found with -displayfd: with -displayfd Xvfb
+# writes no lock file (/tmp/.X<n>-lock), and a compositor's Xwayland in another network
+# namespace, which cannot see this server's abstract socket, then takes the same number and
+# replaces the socket file that the session's clients connect through. With a number of its
+# own, Xvfb holds the lock that Xwayland and every other X server respect, and one that is
+# taken makes it exit at once. The numbers start at 100, above those that compositors and
+# desktops try first.
 start_xvfb() {
-    local work=$1
-    Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$work/display" \
-        >"$work/xvfb.log" 2>&1 &
-    pids+=($!)
-    for _ in $(seq 100); do
-        [ -s "$work/display" ] && break
-        sleep 0.1
+    local work=$1 number pid
+    for number in $(seq 100 199); do
+        Xvfb ":$number" -screen 0 1600x1000x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+        pid=$!
+        for _ in $(seq 100); do
+            kill -0 "$pid" 2>/dev/null || break
+            # The server that answers is this one when the lock names it.
+            if [ "$({ tr -d ' \n' <"/tmp/.X$number-lock"; } 2>/dev/null)" = "$pid" ] &&
+                xdpyinfo -display ":$number" >/dev/null 2>&1; then
+                pids+=("$pid")
+                export DISPLAY=":$number"
+                return 0
+            fi
+            sleep 0.1
+        done
+        # Another server holds the number (it exited), or it did not answer in time.
+        kill "$pid" 2>/dev/null
+        wait "$pid" 2>/dev/null
     done
-    [ -s "$work/display" ] || {
-        echo "Xvfb did not start" >&2
-        cat "$work/xvfb.log" >&2
-        exit 1
-    }
-    export DISPLAY=":$(head -n1 "$work/display")"
+    echo "Xvfb did not start" >&2
+    cat "$work/xvfb.log" >&2
+    exit 1
 }
