@@ -32,10 +32,16 @@ start_xvfb "$work"
 
 openbox >"$work/openbox.log" 2>&1 &
 pids+=($!)
-for _ in $(seq 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+managed=
+for _ in $(seq 200); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && managed=1 && break
     sleep 0.1
 done
+if [ -z "$managed" ]; then
+    echo "openbox did not start on $DISPLAY" >&2
+    cat "$work/openbox.log" >&2
+    exit 1
+fi
 
 export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"

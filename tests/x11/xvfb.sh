@@ -16,7 +16,9 @@ start_xvfb() {
         Xvfb ":$number" -screen 0 1600x1000x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
         pid=$!
         for _ in $(seq 100); do
-            kill -0 "$pid" 2>/dev/null || break
+            # Ended (a zombie until it is waited for) when the number was taken.
+            [[ $(awk '/^State:/ { print $2 }' "/proc/$pid/status" 2>/dev/null) == [RSD] ]] ||
+                break
             # The server that answers is this one when the lock names it.
             if [ "$({ tr -d ' \n' <"/tmp/.X$number-lock"; } 2>/dev/null)" = "$pid" ] &&
                 xdpyinfo -display ":$number" >/dev/null 2>&1; then
