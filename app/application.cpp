@@ -4,7 +4,7 @@
 #include "about/frmabout.h"
 #include "cost_simulator/form3.h"
 #include "main_window/form1.h"
-#include "ui/window_manager.h"
+#include "ui/desktop/window_manager.h"
 
 #include <QWindow>
 

@@ -5,12 +5,12 @@
 #include "resource_limits.h"
 #include "session_end.h"
 #include "start_up.h"
-#include "ui/alarm_sound.h"
-#include "ui/enter_key.h"
-#include "ui/japanese_ui.h"
-#include "ui/message_box.h"
-#include "ui/pictures.h"
-#include "ui/session_bus_choice.h"
+#include "ui/alarm/alarm_sound.h"
+#include "ui/desktop/session_bus_choice.h"
+#include "ui/widgets/japanese_ui.h"
+#include "ui/widgets/keyboard.h"
+#include "ui/widgets/message_box.h"
+#include "ui/widgets/pictures.h"
 
 #include <QApplication>
 #include <QIcon>

@@ -2,7 +2,7 @@
 #include "cost_simulator.h"
 
 #include "form3.h"
-#include "ui/window_manager.h"
+#include "ui/desktop/window_manager.h"
 
 CostSimulator::~CostSimulator()
 {

@@ -3,16 +3,16 @@
 #include "ui_form1.h"
 
 #include "logic/minutes_text.h"
-#include "ui/announcement.h"
-#include "ui/digit_key_filter.h"
-#include "ui/fitting.h"
-#include "ui/japanese_ui.h"
-#include "ui/keyboard.h"
-#include "ui/message_box.h"
-#include "ui/pictures.h"
-#include "ui/screen_reader.h"
-#include "ui/taskbar_progress.h"
-#include "ui/window_manager.h"
+#include "ui/access/announcement.h"
+#include "ui/access/screen_reader.h"
+#include "ui/desktop/taskbar_progress.h"
+#include "ui/desktop/window_manager.h"
+#include "ui/widgets/digit_key_filter.h"
+#include "ui/widgets/fitting.h"
+#include "ui/widgets/japanese_ui.h"
+#include "ui/widgets/keyboard.h"
+#include "ui/widgets/message_box.h"
+#include "ui/widgets/pictures.h"
 
 #include <QApplication>
 #include <QDateTime>

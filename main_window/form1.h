@@ -29,9 +29,9 @@
 
 #include "logic/countdown.h"
 #include "logic/day_tally.h"
-#include "ui/caret_blink.h"
-#include "ui/screen_reader.h"
-#include "ui/time_up_alarm.h"
+#include "ui/access/screen_reader.h"
+#include "ui/alarm/time_up_alarm.h"
+#include "ui/desktop/caret_blink.h"
 
 #include <QMainWindow>
 #include <QTimer>
