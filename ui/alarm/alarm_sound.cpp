@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The platform-independent part of the alarm sound: the sound thread and its reports. The
-// plays themselves are in alarm_sound_linux.cpp and alarm_sound_win.cpp.
+// plays themselves are in alarm_sound_canberra.cpp and alarm_sound_win.cpp.
 #include "ui/alarm/sound_thread.h"
 
 #include <QCoreApplication>

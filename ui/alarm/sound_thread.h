@@ -36,7 +36,7 @@ bool busy();
 
 } // namespace sound_thread
 
-// The platform's part (alarm_sound_linux.cpp, alarm_sound_win.cpp).
+// The platform's part (alarm_sound_canberra.cpp, alarm_sound_win.cpp).
 namespace sound_system {
 
 // On the window's thread, before each play is handed to the sound thread.

@@ -3,7 +3,7 @@
 
 #include "logic/alarm.h"
 #include "ui/alarm/alarm_sound.h"
-#include "ui/alarm/desktop_notification.h"
+#include "ui/alarm/time_up_notification.h"
 
 #include <QObject>
 #include <QTimer>

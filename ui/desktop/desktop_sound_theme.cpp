@@ -2,7 +2,9 @@
 #include "ui/desktop/desktop_sound_theme.h"
 
 #include "logic/sound_theme.h"
+#include "logic/xsettings.h"
 #include "ui/desktop/session_bus.h"
+#include "ui/desktop/xsettings_manager.h"
 
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
@@ -10,19 +12,12 @@
 #include <QDBusVariant>
 #include <QGuiApplication>
 
-#include <xcb/xcb.h>
-
-#include <cstdint>
-#include <cstdlib>
-#include <cstring>
 #include <optional>
 
 namespace ui {
 
 namespace {
 
-// Far more than any desktop's settings take.
-constexpr std::uint32_t kLargestSettings = 256 * 1024;
 // A portal that is running answers at once.
 constexpr int kPortalWait = 2000;
 
@@ -33,48 +28,13 @@ QString& portalAnswer()
     return answer;
 }
 
-xcb_atom_t atom(xcb_connection_t* connection, const char* name)
-{
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 0, std::uint16_t(std::strlen(name)), name),
-        nullptr);
-    const xcb_atom_t found = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(reply);
-    return found;
-}
-
-// What the XSETTINGS manager of the first screen says, where one runs.
+// What the XSETTINGS manager says, where one runs.
 std::optional<QString> xsettingsTheme()
 {
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+    const QByteArray property = xsettingsManagerProperty();
+    if (property.isEmpty())
         return std::nullopt;
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
-    if (!connection)
-        return std::nullopt;
-    const xcb_atom_t selection = atom(connection, "_XSETTINGS_S0");
-    const xcb_atom_t settings = atom(connection, "_XSETTINGS_SETTINGS");
-    if (selection == XCB_ATOM_NONE || settings == XCB_ATOM_NONE)
-        return std::nullopt;
-    xcb_get_selection_owner_reply_t* owner = xcb_get_selection_owner_reply(
-        connection, xcb_get_selection_owner(connection, selection), nullptr);
-    const xcb_window_t manager = owner ? owner->owner : xcb_window_t(XCB_NONE);
-    std::free(owner);
-    if (manager == XCB_NONE)
-        return std::nullopt;
-    // The manager may go between the two requests: then there is no reply, and no theme.
-    xcb_get_property_reply_t* property = xcb_get_property_reply(
-        connection,
-        xcb_get_property(connection, 0, manager, settings, settings, 0, kLargestSettings / 4),
-        nullptr);
-    std::optional<QString> theme;
-    if (property && property->format == 8)
-        theme = logic::xsettingsString(
-            QByteArrayView(static_cast<const char*>(xcb_get_property_value(property)),
-                           xcb_get_property_value_length(property)),
-            "Net/SoundThemeName");
-    std::free(property);
-    return theme;
+    return logic::xsettingsString(property, "Net/SoundThemeName");
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The sound theme the Linux desktop names, for the alarm sound (alarm_sound_linux.cpp).
+// The sound theme the Linux desktop names, for the alarm sound (alarm_sound_canberra.cpp).
 #pragma once
 
 #include <QString>

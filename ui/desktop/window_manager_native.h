@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The native window calls behind window_manager.cpp, one sibling file per kind of desktop:
 // window_manager_win.cpp, window_manager_x11.cpp with window_manager_wayland.cpp on Linux
-// (where the program may run on either), and window_manager_other.cpp elsewhere. The build
+// (where the program may run on either), and window_manager_none.cpp elsewhere. The build
 // picks them.
 #pragma once
 

@@ -11,7 +11,7 @@
 // counts only from that connection and only for an id it gave the program, and the program's
 // calls about its notifications go to that connection alone, never to whichever server owns
 // the name by then. When the connection leaves the name, everything it gave goes with it.
-#include "ui/alarm/desktop_notification.h"
+#include "ui/alarm/time_up_notification.h"
 
 #include "ui/desktop/session_bus.h"
 
@@ -319,4 +319,4 @@ void TimeUpNotification::withdraw()
 
 } // namespace ui
 
-#include "desktop_notification.moc"
+#include "time_up_notification_dbus.moc"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The notification on Windows: a balloon from an icon in the notification area (a toast on
 // Windows 10 and 11). The icon is there only while the notification is.
-#include "ui/alarm/desktop_notification.h"
+#include "ui/alarm/time_up_notification.h"
 
 #include "ui/widgets/pictures.h"
 
