@@ -38,8 +38,7 @@ frmAbout* Application::showVersionDialog()
         ui::keepOutOfTaskbar(m_versionDialog);
     }
     m_versionDialog->show();
-    m_versionDialog->raise();
-    m_versionDialog->activateWindow();
+    ui::activate(m_versionDialog);
     return m_versionDialog;
 }
 
