@@ -127,6 +127,10 @@ private:
     QWidget* windowInUse();
 
     std::unique_ptr<Ui::Form1> ui;
+    // The QObjects held by value (Timer1, m_caretBlink, m_alarm, m_alarmNote) are members
+    // for their lifetime and children of the window for the object tree alone (findChild
+    // finds Timer1 by its name). A member is destroyed before the window's QObject part
+    // deletes its children, and leaves its parent as it goes, so nothing deletes it twice.
     QTimer Timer1{this};
     ui::TaskbarProgress* m_taskbar;
 
