@@ -5,7 +5,8 @@
 //   and access/ (screen readers: what they are told and announced, frames) use no other wing;
 // desktop/ (window manager, taskbar progress, caret blink, sound theme, the one session bus)
 //   uses neither of those but access/, for the why of a control it disables;
-// alarm/ (the alarm at zero: its beep, announcement, sound and notification) uses all three.
+// alarm/ (all that happens at zero: beep, sound, notification, news, taskbar attention)
+//   uses all three.
 //
 // This header is the room's note and declares nothing; each wing's headers say what it offers.
 #pragma once

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "ui/alarm/time_up_alarm.h"
 
+#include "ui/access/announcement.h"
+#include "ui/desktop/taskbar_progress.h"
 #include "ui/desktop/window_manager.h"
 
 #include <QApplication>
@@ -14,11 +16,13 @@ namespace ui {
 namespace {
 
 const QString kTimeUp = QStringLiteral("禁煙時間が終了しました。");
+const QString kHowToStop = QStringLiteral("何かキーを押すとアラームが止まります。");
 
 } // namespace
 
-TimeUpAlarm::TimeUpAlarm(QWidget* window, logic::ElapsedClock clock)
-    : QObject(window), m_window(window), m_rule(std::move(clock)), m_notification(window)
+TimeUpAlarm::TimeUpAlarm(QWidget* window, TaskbarProgress* taskbar, logic::ElapsedClock clock)
+    : QObject(window), m_window(window), m_taskbar(taskbar), m_rule(std::move(clock)),
+      m_notification(window), m_note(this)
 {
     m_nextPlay.setSingleShot(true);
     m_nextPlay.setTimerType(Qt::PreciseTimer);
@@ -65,6 +69,23 @@ void TimeUpAlarm::raise(const QString& message)
     m_window->setAccessibleDescription(message);
     qApp->installEventFilter(this);
     m_attentionCheck.start();
+    m_note.raise(soundingText());
+    announceOrTell(m_window, message + kHowToStop);
+    m_taskbar->showAttention();
+    emit raised();
+}
+
+QString TimeUpAlarm::soundingText()
+{
+    return QStringLiteral("禁煙時間が終了し、アラームが鳴っています。") + kHowToStop;
+}
+
+// Where the news of an answer is said: in whichever of the program's windows is in use, or
+// in the alarm's own. Never in a message box, whose text a screen reader reads as a whole.
+QWidget* TimeUpAlarm::windowInUse() const
+{
+    QWidget* active = QApplication::activeWindow();
+    return active && !active->isModal() ? active : m_window;
 }
 
 void TimeUpAlarm::playIfDue()
@@ -106,6 +127,10 @@ bool TimeUpAlarm::take(logic::AlarmInput input)
     if (!m_rule.take(input))
         return false;
     lower();
+    m_note.lower();
+    // A countdown that starts is news enough, and a window that closes has none.
+    if (input != logic::AlarmInput::CountdownStarted && input != logic::AlarmInput::Quit)
+        announceOrTell(windowInUse(), QStringLiteral("アラームを止めました。"));
     emit answered();
     return true;
 }
