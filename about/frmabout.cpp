@@ -2,9 +2,9 @@
 #include "frmabout.h"
 #include "ui_frmabout.h"
 
-#include "ui/fitting.h"
-#include "ui/japanese_ui.h"
-#include "ui/pictures.h"
+#include "ui/widgets/fitting.h"
+#include "ui/widgets/japanese_ui.h"
+#include "ui/widgets/pictures.h"
 
 #include <QScreen>
 

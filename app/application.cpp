@@ -4,7 +4,7 @@
 #include "about/frmabout.h"
 #include "cost_simulator/form3.h"
 #include "main_window/form1.h"
-#include "ui/window_manager.h"
+#include "ui/desktop/window_manager.h"
 
 #include <QWindow>
 
@@ -38,8 +38,7 @@ frmAbout* Application::showVersionDialog()
         ui::keepOutOfTaskbar(m_versionDialog);
     }
     m_versionDialog->show();
-    m_versionDialog->raise();
-    m_versionDialog->activateWindow();
+    ui::activate(m_versionDialog);
     return m_versionDialog;
 }
 

@@ -1,16 +1,17 @@
 // SPDX-License-Identifier: MIT
 #include "application.h"
+#include "environment.h"
 #include "logic/instance_lock.h"
 #include "platform_choice.h"
 #include "resource_limits.h"
 #include "session_end.h"
 #include "start_up.h"
-#include "ui/alarm_sound.h"
-#include "ui/enter_key.h"
-#include "ui/japanese_ui.h"
-#include "ui/message_box.h"
-#include "ui/pictures.h"
-#include "ui/session_bus_choice.h"
+#include "ui/alarm/alarm_sound.h"
+#include "ui/desktop/session_bus_choice.h"
+#include "ui/widgets/japanese_ui.h"
+#include "ui/widgets/keyboard.h"
+#include "ui/widgets/message_box.h"
+#include "ui/widgets/pictures.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -19,35 +20,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 
 namespace {
-
-// Started outside any graphical session (a text console, ssh without X forwarding), Qt's
-// default platform plugin aborts the process with a page of plugin advice and a core dump.
-// Say in one line what is missing instead. Whoever chose a platform (-platform,
-// QT_QPA_PLATFORM) or an X display (-display) has it tried, and start_up::PlatformGuard
-// speaks when it cannot be reached.
-bool lacksGraphicalSession(int argc, char* argv[])
-{
-#ifdef SORAVEL_HAVE_XCB
-    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") ||
-        !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-        return false;
-    // Qt takes the name from the argument after the option, which may also start with "--".
-    for (int i = 1; i + 1 < argc; ++i) {
-        const char* option = std::strncmp(argv[i], "--", 2) == 0 ? argv[i] + 1 : argv[i];
-        if (std::strcmp(option, "-platform") == 0 || std::strcmp(option, "-display") == 0)
-            return false;
-    }
-    return true;
-#else
-    Q_UNUSED(argc);
-    Q_UNUSED(argv);
-    return false;
-#endif
-}
 
 // However slowly a loaded machine brings the first window up, it does so well within this.
 constexpr int firstWindowSeconds = 20;
@@ -58,22 +33,23 @@ constexpr std::chrono::seconds sessionBusSeconds{2};
 int run(int argc, char* argv[])
 {
     start_up::checkResourceLimits();
-    if (lacksGraphicalSession(argc, argv)) {
+    const environment::CommandLine commandLine = environment::readCommandLine(argc, argv);
+    if (environment::lacksGraphicalSession(commandLine)) {
         std::fputs("soravel: needs a graphical desktop session, "
                    "but neither DISPLAY nor WAYLAND_DISPLAY is set\n",
                    stderr);
         return EXIT_FAILURE;
     }
-    start_up::dropUnusableSettings();
+    environment::dropUnusableSettings();
     start_up::FirstWindowWatch watch(firstWindowSeconds);
     if (!watch.started())
         start_up::endWithoutWindow("no thread could be started");
     // Before Qt, whose accessibility bridge would otherwise wait for a silent bus.
     std::fputs(ui::settleSessionBus(sessionBusSeconds).constData(), stderr);
     // Asking the X display may wait as long as Qt's own connection would: under the watch.
-    platform_choice::preferX11WhenOffered(argc, argv);
+    platform_choice::preferX11WhenOffered(commandLine);
     std::unique_ptr<start_up::PlatformGuard> guard =
-        std::make_unique<start_up::PlatformGuard>(argc, argv);
+        std::make_unique<start_up::PlatformGuard>(commandLine);
     QApplication app(argc, argv);
     guard.reset();
     // Every event loop ends, the boxes' too, and the run unwinds as after the last window.

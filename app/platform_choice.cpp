@@ -9,27 +9,14 @@
 #include <xcb/xcb.h>
 #endif
 
-#include <cstring>
-
 namespace platform_choice {
 
 namespace {
 
-// The value after an option, accepted as Qt does with one dash or two.
-QByteArray optionValue(int argc, char* argv[], const char* name)
-{
-    for (int i = 1; i + 1 < argc; ++i) {
-        const char* option = std::strncmp(argv[i], "--", 2) == 0 ? argv[i] + 1 : argv[i];
-        if (std::strcmp(option, name) == 0)
-            return argv[i + 1];
-    }
-    return {};
-}
-
 // The platform the user named, if any; Qt takes the option over the variable.
-QByteArray chosenPlatform(int argc, char* argv[])
+QByteArray chosenPlatform(const environment::CommandLine& commandLine)
 {
-    const QByteArray option = optionValue(argc, argv, "-platform");
+    const QByteArray option = commandLine.platform.value_or(QByteArray());
     return option.isEmpty() ? qgetenv("QT_QPA_PLATFORM") : option;
 }
 
@@ -59,20 +46,20 @@ bool x11Answers(const QByteArray& display)
 
 } // namespace
 
-void preferX11WhenOffered(int argc, char* argv[])
+void preferX11WhenOffered(const environment::CommandLine& commandLine)
 {
-    if (!chosenPlatform(argc, argv).isEmpty() || !compositorOffered())
+    if (!chosenPlatform(commandLine).isEmpty() || !compositorOffered())
         return;
-    QByteArray display = optionValue(argc, argv, "-display");
+    QByteArray display = commandLine.display.value_or(QByteArray());
     if (display.isEmpty())
         display = qgetenv("DISPLAY");
     if (x11Answers(display))
         qputenv("QT_QPA_PLATFORM", "xcb");
 }
 
-bool waylandTried(int argc, char* argv[])
+bool waylandTried(const environment::CommandLine& commandLine)
 {
-    const QByteArray chosen = chosenPlatform(argc, argv);
+    const QByteArray chosen = chosenPlatform(commandLine);
     return chosen.isEmpty() ? compositorOffered() : chosen.startsWith("wayland");
 }
 

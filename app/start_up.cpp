@@ -22,10 +22,8 @@
 
 #include <atomic>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 namespace start_up {
 
@@ -43,40 +41,6 @@ std::chrono::nanoseconds realMonotonicTime()
     syscall(SYS_clock_gettime, CLOCK_MONOTONIC, &now);
     return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
 #endif
-}
-
-// Beyond these a window is either nothing or far larger than any screen.
-constexpr double smallestScale = 0.25;
-constexpr double largestScale = 16;
-
-bool usableScale(const QByteArray& text)
-{
-    bool ok = false;
-    const double factor = text.trimmed().toDouble(&ok);
-    // Text that reads as no number at all Qt passes over itself.
-    return !ok || (std::isfinite(factor) && factor >= smallestScale && factor <= largestScale);
-}
-
-// QT_SCREEN_SCALE_FACTORS is a list, "1.5;2" or "HDMI-1=1.5;DP-2=2".
-bool usableScales(const QByteArray& list)
-{
-    const QList<QByteArray> entries = list.split(';');
-    for (const QByteArray& entry : entries) {
-        const qsizetype equals = entry.lastIndexOf('=');
-        if (!usableScale(equals < 0 ? entry : entry.mid(equals + 1)))
-            return false;
-    }
-    return true;
-}
-
-void dropScale(const char* name, bool (*usable)(const QByteArray&))
-{
-    const QByteArray value = qgetenv(name);
-    if (value.isEmpty() || usable(value))
-        return;
-    std::fprintf(stderr, "soravel: %s=\"%s\" is not a usable scale factor and is ignored\n", name,
-                 value.constData());
-    qunsetenv(name);
 }
 
 // What the guard says, made before Qt runs, and the handler that was there before it. Where
@@ -107,27 +71,16 @@ void holdOrEnd(QtMsgType type, const QMessageLogContext& context, const QString&
             {type, context.category ? QByteArray(context.category) : QByteArray(), text});
 }
 
-// The value after an option, accepted as Qt does with one dash or two.
-QByteArray optionValue(int argc, char* argv[], const char* name)
-{
-    for (int i = 1; i + 1 < argc; ++i) {
-        const char* option = std::strncmp(argv[i], "--", 2) == 0 ? argv[i] + 1 : argv[i];
-        if (std::strcmp(option, name) == 0)
-            return argv[i + 1];
-    }
-    return {};
-}
-
 // The platform, displays and sockets Qt tries, as "platform \"xcb\", DISPLAY=\":1\"".
-QByteArray whatIsTried(int argc, char* argv[])
+QByteArray whatIsTried(const environment::CommandLine& commandLine)
 {
     QList<QByteArray> tried;
-    QByteArray platform = optionValue(argc, argv, "-platform");
+    QByteArray platform = commandLine.platform.value_or(QByteArray());
     if (platform.isEmpty())
         platform = qgetenv("QT_QPA_PLATFORM");
     if (!platform.isEmpty())
         tried << "platform \"" + platform + '"';
-    const QByteArray display = optionValue(argc, argv, "-display");
+    const QByteArray display = commandLine.display.value_or(QByteArray());
     if (!display.isEmpty())
         tried << "-display \"" + display + '"';
     else if (!qEnvironmentVariableIsEmpty("DISPLAY"))
@@ -141,23 +94,13 @@ QByteArray whatIsTried(int argc, char* argv[])
 
 } // namespace
 
-void dropUnusableSettings()
+PlatformGuard::PlatformGuard(const environment::CommandLine& commandLine)
 {
-    // A relative runtime folder would be taken relative to wherever the program was started.
-    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
-    if (!runtime.isEmpty() && !runtime.startsWith('/'))
-        qunsetenv("XDG_RUNTIME_DIR");
-    dropScale("QT_SCALE_FACTOR", usableScale);
-    dropScale("QT_SCREEN_SCALE_FACTORS", usableScales);
-}
-
-PlatformGuard::PlatformGuard(int argc, char* argv[])
-{
-    const QByteArray tried = whatIsTried(argc, argv);
+    const QByteArray tried = whatIsTried(commandLine);
     triedLine =
         "soravel: cannot open a window: no display could be reached (tried " + tried + ")\n";
     // The package's name is Debian's, the same on each release.
-    if (platform_choice::waylandTried(argc, argv))
+    if (platform_choice::waylandTried(commandLine))
         noWaylandPluginLine = "soravel: cannot open a window: Qt's Wayland platform plugin is "
                               "missing; install the package qt6-wayland (tried " +
                               tried + ")\n";

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 // What the process makes sure of before and while its first window comes up: that nothing in
-// its environment makes Qt abort, make folders or stretch the window out of use, and that it
-// never stays alive, holding the one-instance lock, with nothing on screen to close.
+// its environment that Qt reads later makes Qt abort (environment.h has what is decided before),
+// and that it never stays alive, holding the one-instance lock, with nothing on screen to close.
 #pragma once
+
+#include "environment.h"
 
 #include <QtMessageHandler>
 
@@ -11,12 +13,6 @@
 class QObject;
 
 namespace start_up {
-
-// Drops, before Qt reads them, settings it would obey to the user's harm: a relative
-// XDG_RUNTIME_DIR (Qt would make a folder of that name in the current folder) and a scale
-// factor that is zero, negative, not a number or absurdly large (QT_SCALE_FACTOR,
-// QT_SCREEN_SCALE_FACTORS). Each scale setting dropped is named in one line.
-void dropUnusableSettings();
 
 // While it lives (around the construction of the QApplication), a platform Qt cannot open,
 // whatever the reason (a display that names no server, garbage, a missing Wayland socket, no
@@ -28,7 +24,7 @@ void dropUnusableSettings();
 class PlatformGuard
 {
 public:
-    PlatformGuard(int argc, char* argv[]);
+    explicit PlatformGuard(const environment::CommandLine& commandLine);
     ~PlatformGuard();
     PlatformGuard(const PlatformGuard&) = delete;
     PlatformGuard& operator=(const PlatformGuard&) = delete;

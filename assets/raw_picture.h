@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The raw picture format the program embeds its pictures in, shared by the picture program
-// that writes it (assets/draw/) and the program that reads it (ui/pictures.cpp): the magic
+// that writes it (assets/draw/) and the program that reads it (ui/widgets/pictures.cpp): the magic
 // "SRVP", width and height as little-endian 32-bit numbers, then the rows top to bottom in
 // premultiplied RGBA, one byte a channel and no padding. Building an image straight on these
 // bytes needs no decoder, so no image-format plugin is looked for or loaded at start.

@@ -2,7 +2,7 @@
 #include "cost_simulator.h"
 
 #include "form3.h"
-#include "ui/window_manager.h"
+#include "ui/desktop/window_manager.h"
 
 CostSimulator::~CostSimulator()
 {
@@ -17,8 +17,7 @@ Form3* CostSimulator::show()
         ui::centerOnScreen(m_window);
     }
     m_window->show();
-    m_window->raise();
-    m_window->activateWindow();
+    ui::activate(m_window);
     return m_window;
 }
 

@@ -3,12 +3,12 @@
 #include "ui_form3.h"
 
 #include "logic/cost_calculator.h"
-#include "ui/digit_key_filter.h"
-#include "ui/fitting.h"
-#include "ui/keyboard.h"
-#include "ui/message_box.h"
-#include "ui/screen_reader.h"
-#include "ui/window_manager.h"
+#include "ui/access/screen_reader.h"
+#include "ui/desktop/window_manager.h"
+#include "ui/widgets/digit_key_filter.h"
+#include "ui/widgets/fitting.h"
+#include "ui/widgets/keyboard.h"
+#include "ui/widgets/message_box.h"
 
 using namespace Qt::StringLiterals;
 

@@ -7,7 +7,6 @@
 #include <QList>
 #include <QSet>
 
-#include <cstdint>
 #include <utility>
 
 namespace logic {
@@ -104,43 +103,6 @@ QStringList filesForName(const QString& name, const QList<Theme>& chain,
     return files;
 }
 
-class Reader
-{
-public:
-    Reader(QByteArrayView bytes, bool bigEndian) : m_bytes(bytes), m_bigEndian(bigEndian) {}
-
-    bool has(qsizetype count) const { return count >= 0 && m_bytes.size() - m_at >= count; }
-    void skip(qsizetype count) { m_at += count; }
-    std::uint8_t byte() { return std::uint8_t(m_bytes[m_at++]); }
-    std::uint32_t number(int width)
-    {
-        std::uint32_t value = 0;
-        for (int i = 0; i < width; ++i) {
-            const std::uint32_t part = std::uint8_t(m_bytes[m_at + i]);
-            value |= m_bigEndian ? part << (8 * (width - 1 - i)) : part << (8 * i);
-        }
-        m_at += width;
-        return value;
-    }
-    QByteArrayView take(qsizetype count)
-    {
-        const QByteArrayView taken = m_bytes.sliced(m_at, count);
-        m_at += count;
-        return taken;
-    }
-
-private:
-    QByteArrayView m_bytes;
-    bool m_bigEndian;
-    qsizetype m_at = 0;
-};
-
-// Names and strings are padded to whole 32-bit units.
-qsizetype padded(qsizetype length)
-{
-    return (length + 3) / 4 * 4;
-}
-
 } // namespace
 
 bool isSoundThemeName(const QString& name)
@@ -196,57 +158,6 @@ QStringList soundThemeFiles(const QString& event, const QString& theme,
             return {};
         name.truncate(dash);
     }
-}
-
-std::optional<QString> xsettingsString(QByteArrayView property, QByteArrayView name)
-{
-    // A byte order, three bytes of padding, a serial and the number of settings; then each
-    // setting: its type, a byte of padding, its name's length, the name, the serial of its
-    // last change, and its value.
-    constexpr std::uint8_t kInteger = 0;
-    constexpr std::uint8_t kString = 1;
-    constexpr std::uint8_t kColour = 2;
-    if (property.size() < 12 || std::uint8_t(property[0]) > 1)
-        return std::nullopt;
-    Reader reader(property, property[0] == 1);
-    reader.skip(8);
-    for (std::uint32_t count = reader.number(4); count > 0; --count) {
-        if (!reader.has(4))
-            return std::nullopt;
-        const std::uint8_t type = reader.byte();
-        reader.skip(1);
-        const qsizetype nameLength = reader.number(2);
-        if (!reader.has(padded(nameLength) + 4))
-            return std::nullopt;
-        const QByteArrayView settingName = reader.take(nameLength);
-        reader.skip(padded(nameLength) - nameLength + 4);
-        switch (type) {
-        case kInteger:
-        case kColour: {
-            const qsizetype size = type == kInteger ? 4 : 8;
-            if (!reader.has(size))
-                return std::nullopt;
-            reader.skip(size);
-            break;
-        }
-        case kString: {
-            if (!reader.has(4))
-                return std::nullopt;
-            const qsizetype length = reader.number(4);
-            if (!reader.has(length))
-                return std::nullopt;
-            const QByteArrayView value = reader.take(length);
-            if (settingName == name)
-                return QString::fromUtf8(value);
-            reader.skip(reader.has(padded(length) - length) ? padded(length) - length : 0);
-            break;
-        }
-        default:
-            // A value of unknown size: nothing after it can be read.
-            return std::nullopt;
-        }
-    }
-    return std::nullopt;
 }
 
 } // namespace logic

@@ -40,8 +40,4 @@ SoundThemeIndex readSoundThemeIndex(QByteArrayView text);
 QStringList soundThemeFiles(const QString& event, const QString& theme,
                             const QStringList& dataFolders, const QStringList& locales);
 
-// A setting's string from the bytes of an XSETTINGS manager's _XSETTINGS_SETTINGS property;
-// nothing where the setting is missing, is no string or the bytes are not a whole record.
-std::optional<QString> xsettingsString(QByteArrayView property, QByteArrayView name);
-
 } // namespace logic

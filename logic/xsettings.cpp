@@ -71,9 +71,16 @@ private:
     bool m_msbFirst = false;
 };
 
-} // namespace
+// The value of the first setting of `name` and `wanted` type: an integer's or a string's
+// bytes' reader, left just past the value. Nothing where there is none before the bytes end
+// or stop making sense.
+struct Found
+{
+    std::uint32_t integer = 0;
+    QByteArrayView text;
+};
 
-std::optional<qint32> xsettingsInteger(QByteArrayView property, QByteArrayView name)
+std::optional<Found> findSetting(QByteArrayView property, QByteArrayView name, SettingType wanted)
 {
     Reader read(property);
     // X's own byte order values: LSBFirst 0, MSBFirst 1.
@@ -95,13 +102,16 @@ std::optional<qint32> xsettingsInteger(QByteArrayView property, QByteArrayView n
         switch (type) {
         case Integer: {
             const std::uint32_t value = read.card32();
-            if (read.ok() && settingName == name)
-                return static_cast<qint32>(value);
+            if (read.ok() && wanted == Integer && settingName == name)
+                return Found{value, {}};
             break;
         }
         case String: {
             const std::uint32_t length = read.card32();
-            read.skip(length);
+            const QByteArrayView value = read.text(length);
+            // The last string may come without its padding.
+            if (read.ok() && wanted == String && settingName == name)
+                return Found{0, value};
             read.skipPadding(length);
             break;
         }
@@ -114,6 +124,24 @@ std::optional<qint32> xsettingsInteger(QByteArrayView property, QByteArrayView n
         }
     }
     return std::nullopt;
+}
+
+} // namespace
+
+std::optional<qint32> xsettingsInteger(QByteArrayView property, QByteArrayView name)
+{
+    const std::optional<Found> found = findSetting(property, name, Integer);
+    if (!found)
+        return std::nullopt;
+    return static_cast<qint32>(found->integer);
+}
+
+std::optional<QString> xsettingsString(QByteArrayView property, QByteArrayView name)
+{
+    const std::optional<Found> found = findSetting(property, name, String);
+    if (!found)
+        return std::nullopt;
+    return QString::fromUtf8(found->text);
 }
 
 } // namespace logic

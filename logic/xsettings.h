@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QByteArrayView>
+#include <QString>
 #include <QtGlobal>
 
 #include <optional>
@@ -15,5 +16,8 @@ namespace logic {
 // come from another program, and no length or count in them is trusted further than the
 // bytes go.
 std::optional<qint32> xsettingsInteger(QByteArrayView property, QByteArrayView name);
+
+// The same for a string setting (such as "Net/SoundThemeName"), read as UTF-8.
+std::optional<QString> xsettingsString(QByteArrayView property, QByteArrayView name);
 
 } // namespace logic

@@ -3,16 +3,16 @@
 #include "ui_form1.h"
 
 #include "logic/minutes_text.h"
-#include "ui/announcement.h"
-#include "ui/digit_key_filter.h"
-#include "ui/fitting.h"
-#include "ui/japanese_ui.h"
-#include "ui/keyboard.h"
-#include "ui/message_box.h"
-#include "ui/pictures.h"
-#include "ui/screen_reader.h"
-#include "ui/taskbar_progress.h"
-#include "ui/window_manager.h"
+#include "ui/access/announcement.h"
+#include "ui/access/screen_reader.h"
+#include "ui/desktop/taskbar_progress.h"
+#include "ui/desktop/window_manager.h"
+#include "ui/widgets/digit_key_filter.h"
+#include "ui/widgets/fitting.h"
+#include "ui/widgets/japanese_ui.h"
+#include "ui/widgets/keyboard.h"
+#include "ui/widgets/message_box.h"
+#include "ui/widgets/pictures.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -33,9 +33,6 @@ constexpr int kRemainingRowTop = 128;
 
 // How a screen reader user finds the time left, which no control shows them.
 const QString kTimeLeftKey = QStringLiteral("F5 キーで残り時間を読み上げます。");
-const QString kHowToStop = QStringLiteral("何かキーを押すとアラームが止まります。");
-const QString kAlarmSounding =
-    QStringLiteral("禁煙時間が終了し、アラームが鳴っています。") + kHowToStop;
 
 } // namespace
 
@@ -50,8 +47,8 @@ Form1::Form1(logic::ElapsedClock clock, logic::WallClock wallClock, QWidget* par
                               Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                               Qt::MSWindowsFixedSizeDialogHint),
       ui(std::make_unique<Ui::Form1>()), m_taskbar(new ui::TaskbarProgress(this)),
-      m_countdown(clock), m_caretBlink(this, clock), m_alarm(this, std::move(clock)),
-      m_tally(std::move(wallClock)), m_alarmNote(this)
+      m_countdown(clock), m_caretBlink(this, clock), m_alarm(this, m_taskbar, std::move(clock)),
+      m_tally(std::move(wallClock))
 {
     ui->setupUi(this);
     ui::useInstalledFormFamily(this);
@@ -85,7 +82,6 @@ Form1::Form1(logic::ElapsedClock clock, logic::WallClock wallClock, QWidget* par
     // The timer is armed again from its own event, after the handler.
     connect(&Timer1, &QTimer::timeout, this, &Form1::onTimer1Timeout);
     connect(&Timer1, &QTimer::timeout, this, &Form1::armTimer1);
-    connect(this, &Form1::alarmRaised, m_taskbar, &ui::TaskbarProgress::showAttention);
     connect(this, &Form1::alarmAnswered, this, &Form1::showTaskbarProgress);
     connect(ui->Command1, &QPushButton::clicked, this, &Form1::onCommand1Clicked);
     // Menu items that may put up a modal box run it from the event loop: whoever chose the
@@ -109,7 +105,7 @@ Form1::Form1(logic::ElapsedClock clock, logic::WallClock wallClock, QWidget* par
     connect(ui->VScroll1, &QScrollBar::valueChanged, this, &Form1::onVScroll1ValueChanged);
     connect(ui->禁煙時間分, &QLineEdit::returnPressed, this, &Form1::onMinutesBoxReturnPressed);
     connect(&m_alarm, &ui::TimeUpAlarm::againRequested, this, &Form1::onNotificationAgainChosen);
-    connect(&m_alarm, &ui::TimeUpAlarm::answered, this, &Form1::onAlarmAnswered);
+    connect(&m_alarm, &ui::TimeUpAlarm::raised, this, &Form1::alarmRaised);
     connect(&m_alarm, &ui::TimeUpAlarm::answered, this, &Form1::alarmAnswered);
     // The one key that has a screen reader say the time left: in the strip as well, in the
     // program's other windows and in an open menu.
@@ -127,7 +123,6 @@ Form1::Form1(logic::ElapsedClock clock, logic::WallClock wallClock, QWidget* par
 Form1::~Form1()
 {
     // Closing the window answers the alarm, while the window is still whole.
-    m_answeringQuietly = true;
     m_alarm.take(logic::AlarmInput::Quit);
 }
 
@@ -176,8 +171,6 @@ void Form1::onTimer1Timeout()
         m_tally.addReachedZero(m_startedMinutes);
         timeUp = QStringLiteral("禁煙時間が終了しました。") +
                  logic::heldOffSentence(m_startedMinutes, m_tally);
-        // The window forward, the beep, the sound and the notification.
-        m_alarm.raise(timeUp);
         showCountdownLook(false, Layout::RestoreFull);
         showTally();
     } else if (const auto mark =
@@ -186,24 +179,10 @@ void Form1::onTimer1Timeout()
     }
     showTimeLeft();
     m_taskbar->showProgress(m_countdown.fractionPassed());
-    if (reachedZero) {
-        // Said once the window has its idle look and its focus.
-        sayTimeUp(timeUp);
-        emit alarmRaised();
-    }
-}
-
-void Form1::sayTimeUp(const QString& timeUp)
-{
-    m_alarmNote.raise(kAlarmSounding);
-    ui::announceOrTell(this, timeUp + kHowToStop);
-}
-
-void Form1::onAlarmAnswered()
-{
-    m_alarmNote.lower();
-    if (!m_answeringQuietly)
-        ui::announceOrTell(windowInUse(), QStringLiteral("アラームを止めました。"));
+    // Once the window has its idle look and its focus: the window forward, the beep, the
+    // sound, the notification, the news for screen readers and the taskbar's attention.
+    if (reachedZero)
+        m_alarm.raise(timeUp);
 }
 
 // Where news of the countdown is said: in whichever of the program's windows is in use, or
@@ -276,9 +255,7 @@ void Form1::onCommand1Clicked()
     }
 
     // The old alarm ends before the new countdown begins, which is news enough.
-    m_answeringQuietly = true;
     m_alarm.take(logic::AlarmInput::CountdownStarted);
-    m_answeringQuietly = false;
     m_startedMinutes = *minutes;
     ++m_countdownsStarted;
     m_countdown.start(*minutes);
@@ -302,7 +279,8 @@ void Form1::onTimeLeftKeyActivated()
 {
     // Said in whichever of the program's windows the key was pressed. The key does not answer
     // the alarm: it asks about it.
-    ui::announceOrTell(windowInUse(), m_alarm.isRaised() ? kAlarmSounding : timeLeftText());
+    ui::announceOrTell(windowInUse(),
+                       m_alarm.isRaised() ? ui::TimeUpAlarm::soundingText() : timeLeftText());
 }
 
 void Form1::giveUp()

@@ -29,9 +29,8 @@
 
 #include "logic/countdown.h"
 #include "logic/day_tally.h"
-#include "ui/caret_blink.h"
-#include "ui/screen_reader.h"
-#include "ui/time_up_alarm.h"
+#include "ui/alarm/time_up_alarm.h"
+#include "ui/desktop/caret_blink.h"
 
 #include <QMainWindow>
 #include <QTimer>
@@ -99,7 +98,6 @@ private slots:
     void onMinutesBoxReturnPressed();
     void onNotificationAgainChosen();
     void onTimeLeftKeyActivated();
-    void onAlarmAnswered();
 
 private:
     // Tests drive the ticks themselves, calling onTimer1Timeout() by its name and type.
@@ -120,13 +118,16 @@ private:
     void showFullLayout();
     void setClientHeight(int height);
     int timeOnlyClientHeight() const;
-    void sayTimeUp(const QString& timeUp);
     void sayLayout();
     void showTally();
     QString timeLeftText() const;
     QWidget* windowInUse();
 
     std::unique_ptr<Ui::Form1> ui;
+    // The QObjects held by value (Timer1, m_caretBlink, m_alarm) are members
+    // for their lifetime and children of the window for the object tree alone (findChild
+    // finds Timer1 by its name). A member is destroyed before the window's QObject part
+    // deletes its children, and leaves its parent as it goes, so nothing deletes it twice.
     QTimer Timer1{this};
     ui::TaskbarProgress* m_taskbar;
 
@@ -141,10 +142,6 @@ private:
     ui::CaretBlink m_caretBlink;
     ui::TimeUpAlarm m_alarm;
     logic::DayTally m_tally;
-    // While the alarm sounds, the focused control tells a screen reader so.
-    ui::FocusNote m_alarmNote;
-    // Set while the window answers the alarm itself, with news of its own or none.
-    bool m_answeringQuietly = false;
     // The button pressed in the latest give-up or exit confirmation. Nothing reads it back:
     // the window's design names this field as the place the answer is kept, and it stays so
     // that the window keeps the shape its design gives it.

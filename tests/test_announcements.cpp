@@ -8,7 +8,7 @@
 // the offscreen platform has no accessibility layer to switch on.
 #include "support/main_window_fixture.h"
 #include "support/scripted_answers.h"
-#include "ui/japanese_ui.h"
+#include "ui/widgets/japanese_ui.h"
 
 #include <QAccessible>
 #include <QMenu>

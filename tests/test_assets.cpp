@@ -2,7 +2,7 @@
 // The pictures carried in the program: what the windows and the desktop are given.
 #include "about/frmabout.h"
 #include "support/main_window_fixture.h"
-#include "ui/pictures.h"
+#include "ui/widgets/pictures.h"
 
 #include <QFile>
 #include <QIcon>

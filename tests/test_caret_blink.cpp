@@ -4,7 +4,7 @@
 // own blink settings are followed throughout. Driven by the test's clock and seconds.
 #include "support/main_window_fixture.h"
 #include "support/xsettings_property.h"
-#include "ui/caret_blink.h"
+#include "ui/desktop/caret_blink.h"
 
 #include <QAbstractEventDispatcher>
 #include <QImage>

@@ -2,7 +2,7 @@
 // Always in front and the time-only strip: check boxes, menu marks and layout in step.
 #include "support/main_window_fixture.h"
 #include "support/scripted_answers.h"
-#include "ui/japanese_ui.h"
+#include "ui/widgets/japanese_ui.h"
 
 #include <QWindow>
 

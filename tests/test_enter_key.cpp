@@ -5,7 +5,7 @@
 #include "cost_simulator/form3.h"
 #include "logic/cost_calculator.h"
 #include "main_window/form1.h"
-#include "ui/enter_key.h"
+#include "ui/widgets/keyboard.h"
 
 #include <QApplication>
 #include <QPushButton>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "support/main_window_fixture.h"
 #include "support/scripted_answers.h"
-#include "ui/japanese_ui.h"
+#include "ui/widgets/japanese_ui.h"
 
 #include <QAction>
 #include <QApplication>

@@ -2,7 +2,7 @@
 // Runs at QT_SCALE_FACTOR=2 and 1.5: the marks must come from the drawings for that scale.
 #include "about/frmabout.h"
 #include "support/main_window_fixture.h"
-#include "ui/japanese_ui.h"
+#include "ui/widgets/japanese_ui.h"
 
 #include <QImage>
 

@@ -7,7 +7,7 @@
 #include "support/cost_window_fixture.h"
 #include "support/main_window_fixture.h"
 #include "support/scripted_answers.h"
-#include "ui/japanese_ui.h"
+#include "ui/widgets/japanese_ui.h"
 
 #include <QApplication>
 #include <QRadioButton>

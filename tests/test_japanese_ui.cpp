@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Qt's own texts in Japanese: what the input boxes' standard context menu says, from the
 // system's Qt translations on Linux and from the copy inside the program on Windows.
-#include "ui/japanese_ui.h"
+#include "ui/widgets/japanese_ui.h"
 
 #include <QApplication>
 #include <QLineEdit>

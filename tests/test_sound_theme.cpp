@@ -2,6 +2,7 @@
 // Which file plays the alarm for the theme the desktop names, in data folders made by the
 // test, and the theme's name as an XSETTINGS manager's property carries it.
 #include "logic/sound_theme.h"
+#include "logic/xsettings.h"
 
 #include <QDir>
 #include <QFile>

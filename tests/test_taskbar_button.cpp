@@ -5,7 +5,7 @@
 // Runs on Qt's Windows platform: only there has the window a system window and a button.
 #include "support/main_window_fixture.h"
 #include "support/scripted_answers.h"
-#include "ui/taskbar_progress_win.h"
+#include "ui/desktop/taskbar_progress_win.h"
 
 #include <QTest>
 

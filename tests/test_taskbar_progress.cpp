@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // When the taskbar button hears of the countdown: a new look at once, a value only once it
 // has moved by a visible step, and then at most once a second.
-#include "ui/taskbar_progress.h"
+#include "ui/desktop/taskbar_progress.h"
 
 #include <QElapsedTimer>
 #include <QTest>

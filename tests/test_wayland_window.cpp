@@ -3,7 +3,7 @@
 // no Wayland client can ask for, is shown as unavailable and says why; the rest of the window
 // works as anywhere.
 #include "support/main_window_fixture.h"
-#include "ui/japanese_ui.h"
+#include "ui/widgets/japanese_ui.h"
 
 #include <QMenu>
 #include <QWindow>

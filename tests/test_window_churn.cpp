@@ -5,7 +5,7 @@
 #include "app/application.h"
 #include "cost_simulator/form3.h"
 #include "support/main_window_fixture.h"
-#include "ui/japanese_ui.h"
+#include "ui/widgets/japanese_ui.h"
 
 #include <QApplication>
 #include <QFile>

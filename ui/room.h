@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
-// ui/: the thin layer over Qt Widgets and the window manager that every window shares:
-// message boxes, the digit-only key filter, the keys of menus and option groups, pictures,
-// Japanese fonts and texts, stacking, activation, placement, taskbar presence and progress,
-// how a window reaches screen readers and what they are told, the text caret's blink as the
-// desktop sets it and its rest, the beep, and the alarm at zero with its sound and
-// notification. Uses Qt, the platform, the rules of logic/ (the alarm's)
-// and the picture format of assets/, never a window class.
+// ui/: what every window shares, over Qt Widgets and the desktop; uses Qt, the platform, the
+// rules of logic/ and the picture format of assets/, never a window class. Four wings:
+// widgets/ (message boxes, keys, digit filter, fitting, Japanese fonts and texts, pictures)
+//   and access/ (screen readers: what they are told and announced, frames) use no other wing;
+// desktop/ (window manager, taskbar progress, caret blink, sound theme, the one session bus)
+//   uses neither of those but access/, for the why of a control it disables;
+// alarm/ (all that happens at zero: beep, sound, notification, news, taskbar attention)
+//   uses all three.
 //
-// This header is the room's note and declares nothing; each of the room's headers says what
-// it offers.
+// This header is the room's note and declares nothing; each wing's headers say what it offers.
 #pragma once

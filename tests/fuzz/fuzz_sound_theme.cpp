@@ -3,6 +3,7 @@
 // XSETTINGS manager's property is any other program's to write, and a theme folder anyone's
 // to fill.
 #include "logic/sound_theme.h"
+#include "logic/xsettings.h"
 
 #include <cstdlib>
 

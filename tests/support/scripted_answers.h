@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "ui/message_box.h"
+#include "ui/widgets/message_box.h"
 
 #include <QList>
 #include <QQueue>

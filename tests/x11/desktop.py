@@ -90,6 +90,11 @@ class Program:
                 continue
         return found
 
+    def main_window(self, timeout=10.0):
+        """The main window's frame, once the program shows it."""
+        return wait_for(lambda: self.top_levels("frame"), timeout=timeout,
+                        what="the main window")[0]
+
     def message_box(self):
         """The first message box the program shows, or None."""
         boxes = self.top_levels("alert") + self.top_levels("dialog")
@@ -102,6 +107,14 @@ class Program:
         if self.process.poll() is None:
             self.process.kill()
         self.process.wait(timeout=10)
+
+
+def start(test, path, **kwargs):
+    """Starts the program for a test, which ends it once the test is done (after its
+    tearDown); the arguments are Program's."""
+    program = Program(path, **kwargs)
+    test.addCleanup(program.end)
+    return program
 
 
 def end_processes(processes):

@@ -69,7 +69,7 @@ class ClockSecondTest(unittest.TestCase):
 
     def test_clock_and_time_left_turn_over_on_the_second(self):
         window = wait_for(self.program.visible_windows, what="a mapped window")[0]
-        frame = wait_for(lambda: self.program.top_levels("frame"), what="main window")[0]
+        frame = self.program.main_window()
         clock = wait_for(lambda: label(frame, lambda name: re.search(r"\d\d:\d\d:\d\d$", name)),
                          what="the clock label")
         clock = clock.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)

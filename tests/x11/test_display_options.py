@@ -8,7 +8,7 @@ import unittest
 
 import pyatspi
 
-from desktop import (Program, active_window, extents, find, is_checked, menu_item,
+from desktop import (active_window, extents, find, is_checked, menu_item, start,
                      net_wm_state, press, run, wait_for, window_geometry)
 
 PROGRAM = sys.argv.pop(1)
@@ -17,13 +17,12 @@ ABOVE = "_NET_WM_STATE_ABOVE"
 
 class DisplayOptionsTest(unittest.TestCase):
     def setUp(self):
-        self.program = Program(PROGRAM)
-        self.frame = wait_for(lambda: self.program.top_levels("frame"), what="main window")[0]
+        self.program = start(self, PROGRAM)
+        self.frame = self.program.main_window()
         self.window = wait_for(self.program.visible_windows, what="mapped window")[0]
         self.others = []
 
     def tearDown(self):
-        self.program.end()
         for other in self.others:
             other.kill()
             other.wait(timeout=10)

@@ -136,7 +136,7 @@ class InstancesTest(unittest.TestCase):
                              "XDG_STATE_HOME"):
                 env.pop(variable, None)
             program = self.start(env)
-            frame = wait_for(lambda: program.top_levels("frame"), what="main window")[0]
+            frame = program.main_window()
             # Exercise it a little: a countdown, the cost window with a calculation.
             find(frame, lambda n: n.name == "禁煙時間（分）").queryEditableText() \
                 .setTextContents("3")
@@ -199,7 +199,7 @@ def serialize_on_tmp(test):
 
 
 def main_window(program, timeout=20):
-    return wait_for(lambda: program.top_levels("frame"), timeout=timeout, what="the main window")
+    return [program.main_window(timeout=timeout)]
 
 
 def check_refused(test, program):

@@ -7,7 +7,7 @@ import unittest
 
 import pyatspi
 
-from desktop import (Program, extents, find, kill_hard, press, run, texts, wait_for,
+from desktop import (extents, find, kill_hard, press, run, start, texts, wait_for,
                      window_geometry)
 
 PROGRAM = sys.argv.pop(1)
@@ -21,17 +21,8 @@ def main_frame(program):
 
 
 class MainWindowTest(unittest.TestCase):
-    def setUp(self):
-        self.started = []
-
-    def tearDown(self):
-        for program in self.started:
-            program.end()
-
     def start(self):
-        program = Program(PROGRAM)
-        self.started.append(program)
-        return program
+        return start(self, PROGRAM)
 
     def test_shows_one_window_with_the_form_client_area(self):
         program = self.start()

@@ -9,7 +9,7 @@ import unittest
 import pyatspi
 from gi.repository import GLib
 
-from desktop import (Program, find, frame_geometry, menu_item, net_wm_state, press, run, texts,
+from desktop import (find, frame_geometry, menu_item, net_wm_state, press, run, start, texts,
                      wait_for, work_area)
 
 PROGRAM = sys.argv.pop(1)
@@ -35,13 +35,10 @@ def timed_press(node):
 
 class WindowsTest(unittest.TestCase):
     def setUp(self):
-        self.program = Program(PROGRAM)
-        self.frame = wait_for(lambda: self.program.top_levels("frame"), what="main window")[0]
+        self.program = start(self, PROGRAM)
+        self.frame = self.program.main_window()
         self.window = wait_for(lambda: window_named(self.program, "SORAVEL"),
                                what="mapped main window")
-
-    def tearDown(self):
-        self.program.end()
 
     def boxes(self):
         try:

@@ -76,7 +76,7 @@ class NotificationTest(unittest.TestCase):
         self.config.close()
 
     def test_time_up_posts_a_notification_that_leaves_the_sound_to_the_alarm(self):
-        frame = wait_for(lambda: self.program.top_levels("frame"), what="main window")[0]
+        frame = self.program.main_window()
         find(frame, lambda n: n.name == "禁煙時間（分）").queryEditableText() \
             .setTextContents("1")
         press(find(frame, lambda n: n.name == "禁煙スタート"))
@@ -119,7 +119,7 @@ class AlarmNotificationTest(unittest.TestCase):
         env = dict(os.environ, PULSE_SERVER=sound_server, LD_PRELOAD=faketime_library(),
                    FAKETIME="+0 x20")
         self.program = Program(PROGRAM, env=env)
-        frame = wait_for(lambda: self.program.top_levels("frame"), what="main window")[0]
+        frame = self.program.main_window()
         start = self.start_one_minute(frame)
         return frame, start
 
@@ -321,7 +321,7 @@ class RealServerTest(unittest.TestCase):
         env = dict(os.environ, PULSE_SERVER="unix:/nonexistent/pulse",
                    LD_PRELOAD=faketime_library(), FAKETIME="+0 x20")
         self.program = Program(PROGRAM, env=env)
-        self.frame = wait_for(lambda: self.program.top_levels("frame"), what="main window")[0]
+        self.frame = self.program.main_window()
 
     def alarm(self):
         """A one-minute countdown to its end; gives the popups then on show."""

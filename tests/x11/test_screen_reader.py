@@ -11,7 +11,7 @@ import unittest
 
 import pyatspi
 
-from desktop import Program, faketime_library, find, menu_item, press, run, wait_for
+from desktop import Program, faketime_library, find, menu_item, press, run, start, wait_for
 from screen_reader import ScreenReader
 
 PROGRAM = sys.argv.pop(1)
@@ -139,7 +139,7 @@ class SpeechTest(unittest.TestCase):
 
     def start(self, env=None):
         self.program = Program(PROGRAM, env=env)
-        self.frame = wait_for(lambda: self.program.top_levels("frame"), what="main window")[0]
+        self.frame = self.program.main_window()
         wait_for(self.program.visible_windows, what="the mapped main window")
         self.reader.wait_for_speech("禁煙時間（分） text", timeout=15)
 
@@ -225,11 +225,8 @@ class AccessibilityTest(unittest.TestCase):
     """What needs no screen reader: the names, relations and descriptions it reads."""
 
     def setUp(self):
-        self.program = Program(PROGRAM)
-        self.frame = wait_for(lambda: self.program.top_levels("frame"), what="main window")[0]
-
-    def tearDown(self):
-        self.program.end()
+        self.program = start(self, PROGRAM)
+        self.frame = self.program.main_window()
 
     def label(self, root, pattern):
         return wait_for(lambda: find(root, lambda n: n.getRole() == pyatspi.ROLE_LABEL

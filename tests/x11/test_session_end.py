@@ -38,7 +38,7 @@ class SessionEndTest(unittest.TestCase):
                    LD_PRELOAD=faketime_library(), FAKETIME="+0 x20")
         program = Program(PROGRAM, env=env, preexec_fn=preexec_fn)
         self.programs.append(program)
-        frame = wait_for(lambda: program.top_levels("frame"), what="main window")[0]
+        frame = program.main_window()
         return program, frame
 
     @staticmethod

@@ -10,7 +10,7 @@ import unittest
 
 import pyatspi
 
-from desktop import Program, faketime_library, find, menu_item, press, run, wait_for
+from desktop import faketime_library, find, menu_item, press, run, start, wait_for
 from dock import DockListener
 
 PROGRAM = sys.argv.pop(1)
@@ -23,11 +23,10 @@ class TaskbarProgressTest(unittest.TestCase):
         time.sleep(0.5)  # the monitor on the bus
         env = dict(os.environ, LD_PRELOAD=faketime_library(),
                    FAKETIME="+0 x10")
-        self.program = Program(PROGRAM, env=env)
-        self.frame = wait_for(lambda: self.program.top_levels("frame"), what="main window")[0]
+        self.program = start(self, PROGRAM, env=env)
+        self.frame = self.program.main_window()
 
     def tearDown(self):
-        self.program.end()
         self.dock.end()
 
     def start_one_minute(self):

@@ -116,7 +116,7 @@ class TimeUpTest(unittest.TestCase):
                    FAKETIME_TIMESTAMP_FILE=wall, FAKETIME_CACHE_DURATION="1",
                    FAKETIME_DONT_FAKE_MONOTONIC="1")
         self.program = Program(PROGRAM, env=env)
-        frame = wait_for(lambda: self.program.top_levels("frame"), what="main window")[0]
+        frame = self.program.main_window()
         home_before = files_under(os.environ["HOME"])
         start, started = start_one_minute(frame)
 
@@ -181,7 +181,7 @@ class TimeUpTest(unittest.TestCase):
         env = dict(os.environ, PULSE_SERVER=self.sound.address, LD_PRELOAD=faketime_library(),
                    FAKETIME="+0 x10", XDG_DATA_HOME=data, XDG_DATA_DIRS=data_dirs)
         self.program = Program(PROGRAM, env=env)
-        frame = wait_for(lambda: self.program.top_levels("frame"), what="main window")[0]
+        frame = self.program.main_window()
         start, _ = start_one_minute(frame)
         wait_for(lambda: start.getState().contains(pyatspi.STATE_ENABLED), timeout=30,
                  what="zero")
@@ -220,7 +220,7 @@ class TimeUpTest(unittest.TestCase):
         env = dict(os.environ, PULSE_SERVER=f"unix:{link}", LD_PRELOAD=faketime_library(),
                    FAKETIME="+0 x10")
         self.program = Program(PROGRAM, env=env)
-        frame = wait_for(lambda: self.program.top_levels("frame"), what="main window")[0]
+        frame = self.program.main_window()
         start_one_minute(frame)
         heard(servers[0])
 
@@ -326,7 +326,7 @@ class TimeUpTest(unittest.TestCase):
         env = dict(os.environ, PULSE_SERVER=f"unix:{socket_path}", LD_PRELOAD=faketime_library(),
                    FAKETIME="+0 x10")
         self.program = Program(PROGRAM, env=env)
-        frame = wait_for(lambda: self.program.top_levels("frame"), what="main window")[0]
+        frame = self.program.main_window()
         start, _ = start_one_minute(frame)
         wait_for(lambda: start.getState().contains(pyatspi.STATE_ENABLED), timeout=30,
                  what="zero")
@@ -352,7 +352,7 @@ class TimeUpTest(unittest.TestCase):
         errors = open(os.path.join(self.work, "stderr"), "w+b")
         self.addCleanup(errors.close)
         self.program = Program(PROGRAM, env=env, stderr=errors)
-        frame = wait_for(lambda: self.program.top_levels("frame"), what="main window")[0]
+        frame = self.program.main_window()
         start, _ = start_one_minute(frame)
         wait_for(lambda: start.getState().contains(pyatspi.STATE_ENABLED), timeout=30,
                  what="zero")
