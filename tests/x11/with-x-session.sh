@@ -28,20 +28,28 @@ mkdir -p "$XDG_CACHE_HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_STATE_HOME"
 
 # shellcheck source=xvfb.sh
 . "$(dirname "$0")/xvfb.sh"
-start_xvfb "$work"
-
-openbox >"$work/openbox.log" 2>&1 &
-pids+=($!)
+# A display that its window manager cannot open (seen once in a hundred sessions started
+# side by side on two cores) is given up for the next number, with what both printed.
+first=100
 managed=
-for _ in $(seq 200); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && managed=1 && break
-    sleep 0.1
+for _ in 1 2 3; do
+    start_xvfb "$work" "$first"
+    openbox >"$work/openbox.log" 2>&1 &
+    pids+=($!)
+    for _ in $(seq 100); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && managed=1 &&
+            break
+        sleep 0.1
+    done
+    [ -n "$managed" ] && break
+    echo "openbox did not start on $DISPLAY:" >&2
+    cat "$work/openbox.log" "$work/xvfb.log" >&2
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
+    wait 2>/dev/null
+    pids=()
+    first=$((${DISPLAY#:} + 1))
 done
-if [ -z "$managed" ]; then
-    echo "openbox did not start on $DISPLAY" >&2
-    cat "$work/openbox.log" >&2
-    exit 1
-fi
+[ -n "$managed" ] || exit 1
 
 export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"

@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: MIT
 # Sourced by the scripts that need a private X server: start_xvfb WORK starts Xvfb on a
-# display it picks itself, adds its process to the caller's pids array and exports DISPLAY.
-# The caller's cleanup ends it.
+# display it picks itself (from FIRST, 100 unless given), adds its process to the caller's
+# pids array and exports DISPLAY. The caller's cleanup ends it.
 #
 # The display is named on the command line, not found with -displayfd: with -displayfd Xvfb
 # writes no lock file (/tmp/.X<n>-lock), and a compositor's Xwayland in another network
@@ -11,8 +11,8 @@
 # taken makes it exit at once. The numbers start at 100, above those that compositors and
 # desktops try first.
 start_xvfb() {
-    local work=$1 number pid
-    for number in $(seq 100 199); do
+    local work=$1 first=${2:-100} number pid
+    for number in $(seq "$first" 199); do
         Xvfb ":$number" -screen 0 1600x1000x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
         pid=$!
         for _ in $(seq 100); do
