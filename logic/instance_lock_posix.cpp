@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "instance_lock.h"
 
+#include "file_descriptor_posix.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -36,26 +38,6 @@ namespace logic {
 namespace {
 
 constexpr char lockName[] = "soravel.lock";
-
-// A descriptor closed when it goes out of scope unless it is released.
-class Descriptor
-{
-public:
-    explicit Descriptor(int fd) : m_fd(fd) {}
-    ~Descriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-
-    int get() const { return m_fd; }
-    int release() { return std::exchange(m_fd, -1); }
-
-private:
-    int m_fd;
-};
 
 enum class Mode
 {
@@ -114,7 +96,7 @@ int openFolder(const Place& place)
     int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
     if (!place.followLink)
         flags |= O_NOFOLLOW;
-    Descriptor folder(::open(path.constData(), flags));
+    FileDescriptor folder(::open(path.constData(), flags));
     if (folder.get() < 0 || !ownFolder(folder.get(), place.mode))
         return -1;
     return folder.release();
@@ -140,8 +122,8 @@ Attempt lockIn(int folder, int& lockFd)
     for (int round = 0; round < 100; ++round) {
         // O_NONBLOCK: a FIFO put here must not block the open. O_NOFOLLOW: a link is never
         // a lock. Read-only: nothing is ever written, so no content can matter.
-        Descriptor file(::openat(folder, lockName,
-                                 O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
+        FileDescriptor file(::openat(
+            folder, lockName, O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
         if (file.get() < 0)
             return Attempt::NotHere;
         struct stat st = {};
@@ -219,7 +201,7 @@ Name takeName(const QByteArray& name, int& socketFd)
     // short waits tell the first two from the last. A full queue (a flood of connections the
     // running instance is still working through) is tried again until the deadline.
     for (int refused = 0;;) {
-        Descriptor own(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+        FileDescriptor own(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
         if (own.get() < 0)
             return Name::Elsewhere;
         if (::bind(own.get(), where, length) == 0) {
@@ -231,7 +213,7 @@ Name takeName(const QByteArray& name, int& socketFd)
         if (errno != EADDRINUSE)
             return Name::Elsewhere;
         // Non-blocking: a full queue answers at once instead of holding this start up.
-        Descriptor probe(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+        FileDescriptor probe(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
         if (probe.get() < 0)
             return Name::Elsewhere;
         if (::connect(probe.get(), where, length) == 0)
@@ -457,7 +439,7 @@ InstanceLock::Result InstanceLock::acquire(const LockFolders& folders)
     // The file as well, even with the socket held: an instance that started while someone
     // else held the name holds only its file, and must still be found.
     for (const Place& place : places(folders)) {
-        Descriptor folder(openFolder(place));
+        FileDescriptor folder(openFolder(place));
         if (folder.get() < 0)
             continue;
         const Attempt attempt = lockIn(folder.get(), m_held.fd);

@@ -4,6 +4,8 @@
 
 #include "ui/desktop/session_bus_choice.h"
 
+#include "logic/file_descriptor_posix.h"
+
 #include <QByteArrayList>
 #include <QDeadlineTimer>
 #include <QString>
@@ -192,22 +194,7 @@ Answer receive(int fd, QByteArray& received, const QDeadlineTimer& deadline, Don
     return Answer::Answered;
 }
 
-class Descriptor
-{
-public:
-    explicit Descriptor(int fd) : m_fd(fd) {}
-    ~Descriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
+using logic::FileDescriptor;
 
 // Connects, authenticates as the process's user and says Hello, as D-Bus will: the bus
 // answers when it replies to both.
@@ -220,7 +207,7 @@ Answer greet(const Socket& socket, const QDeadlineTimer& deadline)
                 std::size_t(socket.name.size()));
     const auto length = socklen_t(offsetof(sockaddr_un, sun_path) + offset +
                                   std::size_t(socket.name.size()) + (socket.abstract ? 0 : 1));
-    const Descriptor fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    const FileDescriptor fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
     if (fd.get() < 0)
         return Answer::Unreachable;
     // A full queue answers EAGAIN at once; it is tried again until the deadline.
