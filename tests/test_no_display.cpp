@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -33,6 +34,7 @@ class TestNoDisplay : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void init();
     void refusesWithOneLine_data();
     void refusesWithOneLine();
@@ -45,6 +47,7 @@ private slots:
     void missingWaylandPluginIsNamed_data();
     void missingWaylandPluginIsNamed();
     void cleanup();
+    void cleanupTestCase();
 
 private:
     void addColumns();
@@ -52,8 +55,24 @@ private:
     void start();
 
     QTemporaryDir m_runtime;
+    // The program keeps its one-instance lock in /run/user/UID, or where the system has none,
+    // in /tmp/soravel-UID, whatever the environment says: a folder these runs made there is
+    // taken away again.
+    QString m_lockFolder = u"/tmp/soravel-%1"_s.arg(getuid());
+    bool m_lockFolderWasThere = false;
     QProcess m_program;
 };
+
+void TestNoDisplay::initTestCase()
+{
+    m_lockFolderWasThere = QFileInfo::exists(m_lockFolder);
+}
+
+void TestNoDisplay::cleanupTestCase()
+{
+    if (!m_lockFolderWasThere)
+        QDir(m_lockFolder).removeRecursively();
+}
 
 void TestNoDisplay::init()
 {
@@ -81,8 +100,8 @@ void TestNoDisplay::start()
     start(program);
 }
 
-// Runs the program with none of the session's own display settings, its lock in a folder of
-// this test, and no core file when Qt aborts.
+// Runs the program with none of the session's own display settings, a runtime folder of this
+// test, and no core file when Qt aborts.
 void TestNoDisplay::start(const QString& program)
 {
     QFETCH(QStringList, environment);
