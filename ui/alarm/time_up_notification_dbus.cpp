@@ -228,6 +228,8 @@ void TimeUpNotification::show(const QString& summary, const QString& body)
                 d->post(shown,
                         !reply.isValid() || reply.value().contains(QStringLiteral("actions")));
             });
+    // The watchers are children of this object and delete themselves when answered.
+    // NOLINTNEXTLINE(clang-analyzer-cplusplus.NewDeleteLeaks)
 }
 
 void TimeUpNotification::Private::post(quint64 shownNow, bool withActions)
@@ -293,6 +295,8 @@ void TimeUpNotification::Private::post(quint64 shownNow, bool withActions)
                 current = now;
                 latest = now;
             });
+    // The watchers are children of this object and delete themselves when answered.
+    // NOLINTNEXTLINE(clang-analyzer-cplusplus.NewDeleteLeaks)
 }
 
 void TimeUpNotification::Private::close(const Posted& posted)

@@ -43,7 +43,7 @@ CaretSettings caretSettingsFromXSettings(QByteArrayView property)
         settings.blinks = *blinks != 0;
     if (const auto time = logic::xsettingsInteger(property, "Net/CursorBlinkTime");
         time && *time >= kShortestFlashTime)
-        settings.flashTime = *time;
+        settings.flashTime = time;
     if (const auto timeout = logic::xsettingsInteger(property, "Gtk/CursorBlinkTimeout");
         timeout && *timeout > 0) {
         if (*timeout >= kEndlessTimeout)

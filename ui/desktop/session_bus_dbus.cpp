@@ -185,6 +185,8 @@ Answer receive(int fd, QByteArray& received, const QDeadlineTimer& deadline, Don
         if (!waitFor(fd, POLLIN, deadline))
             return Answer::Silent;
         char buffer[256];
+        // Under the settling lock (see settleSessionBus), which is meant to wait.
+        // NOLINTNEXTLINE(clang-analyzer-unix.BlockInCriticalSection)
         const ssize_t n = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
         if (n > 0)
             received.append(buffer, n);
@@ -292,6 +294,8 @@ constexpr std::chrono::seconds defaultLimit{2};
 
 QByteArray settleSessionBus(std::chrono::milliseconds limit)
 {
+    // The probe blocks under the lock on purpose: a second caller waits for the one answer
+    // rather than probing the bus again.
     const std::lock_guard<std::mutex> once(settling);
     if (choice != Choice::Unsettled)
         return {};
