@@ -10,22 +10,13 @@ import signal
 import subprocess
 import sys
 import tempfile
-import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "x11"))
+from desktop import wait_for  # noqa: E402
 
 
 # The user a compositor that refuses root runs as, where the tests run as root.
 NOBODY = 65534
-
-
-def wait_for(condition, timeout=10.0, interval=0.1, what="condition"):
-    deadline = time.monotonic() + timeout
-    while True:
-        value = condition()
-        if value:
-            return value
-        if time.monotonic() > deadline:
-            raise AssertionError(f"timed out waiting for {what}")
-        time.sleep(interval)
 
 
 class Compositor:
