@@ -172,6 +172,17 @@ def press(node):
     node.queryAction().doAction(0)
 
 
+def start_one_minute(frame):
+    """Types 1 into the minutes box and presses 禁煙スタート; returns the button and the moment
+    it was pressed, once the window shows the running look."""
+    find(frame, lambda n: n.name == "禁煙時間（分）").queryEditableText().setTextContents("1")
+    start = find(frame, lambda n: n.name == "禁煙スタート")
+    started = time.monotonic()
+    press(start)
+    wait_for(lambda: not start.getState().contains(pyatspi.STATE_ENABLED), what="running look")
+    return start, started
+
+
 def window_geometry(window_id, *flags):
     """Position and size of an X window's client area, on the root window; with "-frame",
     of the window manager's frame around it."""

@@ -13,7 +13,8 @@ import unittest
 
 import pyatspi
 
-from desktop import Program, faketime_library, find, menu_item, press, wait_for
+from desktop import (Program, faketime_library, menu_item, press, start_one_minute,
+                     wait_for)
 from dock import DockListener
 from notifications import StandInServer
 
@@ -41,15 +42,6 @@ class SessionEndTest(unittest.TestCase):
         frame = program.main_window()
         return program, frame
 
-    @staticmethod
-    def start_one_minute(frame):
-        find(frame, lambda n: n.name == "禁煙時間（分）").queryEditableText() \
-            .setTextContents("1")
-        start = find(frame, lambda n: n.name == "禁煙スタート")
-        press(start)
-        wait_for(lambda: not start.getState().contains(pyatspi.STATE_ENABLED),
-                 what="the running look")
-
     def test_each_signal_ends_the_program_as_closing_its_window_does(self):
         rows = [
             ("SIGTERM at the alarm", signal.SIGTERM, "alarm"),
@@ -62,7 +54,7 @@ class SessionEndTest(unittest.TestCase):
                 program, frame = self.start_program()
                 updates = len(self.dock.seen())
                 notified = len(self.server.notified())
-                self.start_one_minute(frame)
+                start_one_minute(frame)
                 if moment == "alarm":
                     wait_for(lambda: frame.description.startswith(TIME_UP), timeout=20,
                              what="the alarm")

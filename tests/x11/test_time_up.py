@@ -20,7 +20,8 @@ import wave
 
 import pyatspi
 
-from desktop import Program, end_processes, faketime_library, find, press, run, wait_for
+from desktop import (Program, end_processes, faketime_library, find, run,
+                     start_one_minute, wait_for)
 from sound_server import SoundServer
 
 PROGRAM = sys.argv.pop(1)
@@ -79,15 +80,6 @@ def xsettings_owned():
 
 def files_under(folder):
     return sorted(os.path.join(d, f) for d, _, files in os.walk(folder) for f in files)
-
-
-def start_one_minute(frame):
-    find(frame, lambda n: n.name == "禁煙時間（分）").queryEditableText().setTextContents("1")
-    start = find(frame, lambda n: n.name == "禁煙スタート")
-    started = time.monotonic()
-    press(start)
-    wait_for(lambda: not start.getState().contains(pyatspi.STATE_ENABLED), what="running look")
-    return start, started
 
 
 class TimeUpTest(unittest.TestCase):
