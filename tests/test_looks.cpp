@@ -93,6 +93,7 @@ private slots:
     void optionCaptionsFitTheirFrames();
     void checkBoxesAreWholeAndApart();
     void formFamilyDrawnAsItsSubstitute();
+    void tickingLabelsFillWithTheWindowsGround();
 };
 
 void TestLooks::initTestCase()
@@ -309,6 +310,36 @@ void TestLooks::formFamilyDrawnAsItsSubstitute()
     QVERIFY(control<QLabel>(main.window, u"Label9"_s)->font().bold());
     QCOMPARE(control<QLabel>(main.window, u"Label1"_s)->font().pointSize(), 12);
     QApplication::setFont(byName);
+}
+
+// The labels the clock and the countdown rewrite every second fill their own background, so
+// that a second repaints them alone: the window looks as when they were drawn over its ground,
+// idle and counting down.
+void TestLooks::tickingLabelsFillWithTheWindowsGround()
+{
+    ScriptedAnswers user;
+    MainWindow w;
+    QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+    control<QLabel>(w.window, u"Label1"_s)->setText(u"12:34:56"_s);
+    const QList<QLabel*> ticking{control<QLabel>(w.window, u"Label1"_s),
+                                 control<QLabel>(w.window, u"Label3"_s),
+                                 control<QLabel>(w.window, u"Label5"_s)};
+    for (const bool running : {false, true}) {
+        if (running) {
+            w.start(u"5"_s);
+            w.tick();
+            QCOMPARE(w.remaining(), u"4/59"_s);
+        }
+        for (QLabel* label : ticking)
+            QVERIFY2(label->autoFillBackground(), qPrintable(label->objectName()));
+        const QImage filled = w.window.grab().toImage();
+        for (QLabel* label : ticking)
+            label->setAutoFillBackground(false);
+        const QImage overTheGround = w.window.grab().toImage();
+        for (QLabel* label : ticking)
+            label->setAutoFillBackground(true);
+        QVERIFY2(filled == overTheGround, running ? "counting down" : "idle");
+    }
 }
 
 QTEST_MAIN(TestLooks)
