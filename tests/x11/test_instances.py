@@ -81,11 +81,16 @@ def files_open_for_writing(pid):
     return found
 
 
-class InstancesTest(unittest.TestCase):
-    def setUp(self):
-        self.started = []
+class ProgramsTest(unittest.TestCase):
+    """A test of the program's starts, each of which it ends after it, whatever its outcome."""
 
-    def tearDown(self):
+    def end_every_start(self):
+        """From here on, what the test starts is ended after it, before what the test set up
+        until now is taken away."""
+        self.started = []
+        self.addCleanup(self.end_started)
+
+    def end_started(self):
         for program in self.started:
             program.end()
 
@@ -93,6 +98,11 @@ class InstancesTest(unittest.TestCase):
         program = Program(PROGRAM, env=env)
         self.started.append(program)
         return program
+
+
+class InstancesTest(ProgramsTest):
+    def setUp(self):
+        self.end_every_start()
 
     def test_twenty_starts_at_once_give_one_window(self):
         programs = [self.start() for _ in range(20)]
@@ -210,7 +220,7 @@ def check_refused(test, program):
     test.assertEqual(program.process.wait(timeout=20), 0)
 
 
-class EnvironmentsTest(unittest.TestCase):
+class EnvironmentsTest(ProgramsTest):
     """Two starts of one user's whose environments differ, in either order, or whose lock
     file or folder went away meanwhile: one main window, one refusal."""
 
@@ -218,14 +228,9 @@ class EnvironmentsTest(unittest.TestCase):
         if not private_runtime():
             # The lock then lies in the user's own runtime folder, or in /tmp.
             serialize_on_tmp(self)
-        self.started = []
-        self.addCleanup(self.end_started)
+        self.end_every_start()
         self.other = tempfile.mkdtemp()
         self.addCleanup(shutil.rmtree, self.other)
-
-    def end_started(self):
-        for program in self.started:
-            program.end()
 
     def start(self, changes, bare=False):
         env = {} if bare else dict(os.environ)
@@ -303,7 +308,7 @@ def abstract_name():
     return f"\0soravel-{os.geteuid()}".encode()
 
 
-class SquattersAndFloodsTest(unittest.TestCase):
+class SquattersAndFloodsTest(ProgramsTest):
     """What other programs do to the name the running instance holds, before it starts or
     while it runs: another user floods it with connections, or a program of the user's own
     that is not SORAVEL listens on it. Still one main window, and a start refused."""
@@ -311,17 +316,7 @@ class SquattersAndFloodsTest(unittest.TestCase):
     def setUp(self):
         if not private_runtime():
             self.skipTest("needs a network namespace and runtime folder of the session's own")
-        self.started = []
-        self.addCleanup(self.end_started)
-
-    def end_started(self):
-        for program in self.started:
-            program.end()
-
-    def start(self, env=None):
-        program = Program(PROGRAM, env=env)
-        self.started.append(program)
-        return program
+        self.end_every_start()
 
     def test_a_flood_of_another_users_connections_is_worked_through(self):
         if os.geteuid() != 0:
@@ -369,24 +364,14 @@ class SquattersAndFloodsTest(unittest.TestCase):
         self.assertEqual(len(first.visible_windows()), 1)
 
 
-class ComeForwardTest(unittest.TestCase):
+class ComeForwardTest(ProgramsTest):
     """A second start brings the running one's window to the front, un-minimised, besides
     showing its refusal."""
 
     def setUp(self):
         if not private_runtime():
             serialize_on_tmp(self)
-        self.started = []
-        self.addCleanup(self.end_started)
-
-    def end_started(self):
-        for program in self.started:
-            program.end()
-
-    def start(self):
-        program = Program(PROGRAM)
-        self.started.append(program)
-        return program
+        self.end_every_start()
 
     def test_minimised_window_comes_back_at_a_second_start(self):
         first = self.start()
@@ -406,17 +391,12 @@ class ComeForwardTest(unittest.TestCase):
         self.assertEqual(first.visible_windows(), [window])
 
 
-class NoWindowNoProcessTest(unittest.TestCase):
+class NoWindowNoProcessTest(ProgramsTest):
     """What would keep the program from showing its window ends it with one line and a
     non-zero status, the lock let go; an unusable scale factor is said and passed over."""
 
     def setUp(self):
-        self.started = []
-        self.addCleanup(self.end_started)
-
-    def end_started(self):
-        for program in self.started:
-            program.end()
+        self.end_every_start()
 
     def start(self, command):
         program = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
@@ -656,7 +636,7 @@ class SessionBusTest(unittest.TestCase):
         self.assertEqual(self.left_behind(), [])
 
 
-class AnotherUserTest(unittest.TestCase):
+class AnotherUserTest(ProgramsTest):
     """A second local user prepares /tmp as they like, holding their own locks there, and
     the first user's program still starts, once."""
 
@@ -685,8 +665,7 @@ class AnotherUserTest(unittest.TestCase):
         self.addCleanup(self.remove_planted)
         self.holders = []
         self.addCleanup(self.end_holders)
-        self.started = []
-        self.addCleanup(self.end_started)
+        self.end_every_start()
         self.home = tempfile.mkdtemp()
         self.addCleanup(shutil.rmtree, self.home)
         # The cache folder of the user's home, the last place, is the test's own: a tmpfs over
@@ -752,10 +731,6 @@ class AnotherUserTest(unittest.TestCase):
         for holder in self.holders:
             os.killpg(holder.pid, signal.SIGKILL)
             holder.wait(timeout=10)
-
-    def end_started(self):
-        for program in self.started:
-            program.end()
 
     def start(self):
         # Whatever the environment says about the home and its cache.

@@ -19,12 +19,8 @@ cleanup() {
 }
 trap cleanup EXIT INT TERM
 
-# openbox keeps its log and session files in the cache folder: each session has home, cache,
-# configuration and data folders of its own, so that the user's stay untouched.
-export HOME="$work/home"
-export XDG_CACHE_HOME="$HOME/.cache" XDG_CONFIG_HOME="$HOME/.config"
-export XDG_DATA_HOME="$HOME/.local/share" XDG_STATE_HOME="$HOME/.local/state"
-mkdir -p "$XDG_CACHE_HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_STATE_HOME"
+# shellcheck source=../support/session-home.sh
+. "$(dirname "$0")/../support/session-home.sh"
 
 # shellcheck source=xvfb.sh
 . "$(dirname "$0")/xvfb.sh"
