@@ -8,10 +8,12 @@ the limit, and is "unclear" otherwise. Each is started RUNS times more for the C
 window and its resident memory one second after that. Then SORAVEL idles for IDLE seconds,
 once without and once with a running countdown (one after the other: a second start is
 refused), each time beside a floor program, and the CPU time each used is read from the
-kernel's scheduler statistics. Idle, SORAVEL's window is active with the focus in the
-minutes box, and is measured once the caret has rested (CARET_REST seconds after the start,
-past the blink timeout of a desktop that publishes none, as this session's does not).
-Prints medians and the ratios to the floor.
+kernel's scheduler statistics; IDLE_ROUNDS times over, which of the two starts first changing
+each round, and the medians taken, since one span of seconds can hold a wakeup that another
+lacks. Idle, SORAVEL's window is active with the focus in the minutes box, and is measured
+once the caret has rested (CARET_REST seconds after the start, past the blink timeout of a
+desktop that publishes none, as this session's does not). Prints medians and the ratios to
+the floor.
 
 Last, where `perf` may profile the programs, each is started PROFILE_RUNS more times under
 `perf record` up to its window, and the CPU time is told apart by where it was spent (the
@@ -36,6 +38,7 @@ SORAVEL, FLOOR = sys.argv[1], sys.argv[2]
 RUNS = int(os.environ.get("BENCH_RUNS", "10"))
 STARTUP_RUNS = int(os.environ.get("BENCH_STARTUP_RUNS", "200"))
 IDLE = float(os.environ.get("BENCH_IDLE_SECONDS", "60"))
+IDLE_ROUNDS = int(os.environ.get("BENCH_IDLE_ROUNDS", "3"))
 PROFILE_RUNS = int(os.environ.get("BENCH_PROFILE_RUNS", "7"))
 PROFILE_HZ = 10000
 LIMITS = {"start-up": 1.05, "memory": 1.10, "idle CPU": 1.05, "idle CPU, counting down": 1.05}
@@ -199,20 +202,25 @@ def main():
 
     # One SORAVEL at a time, since a second start of the same user's is refused, each beside
     # a floor program idling through the same seconds.
-    idle = {}
-    for name in ("idle", "counting"):
-        programs = {"floor": start(FLOOR), name: start(SORAVEL)}
-        if name == "counting":
-            start_countdown(programs[name][1])
-            time.sleep(2)
-        else:
-            activate(programs[name][1])
-            time.sleep(CARET_REST)
-        before = {key: cpu_ns(p[0].pid) for key, p in programs.items()}
-        time.sleep(IDLE)
-        for key, p in programs.items():
-            idle[(name, key)] = (cpu_ns(p[0].pid) - before[key]) / 1e6
-            end(p[0])
+    spans = {}
+    for round_ in range(IDLE_ROUNDS):
+        for name in ("idle", "counting"):
+            order = [("floor", FLOOR), (name, SORAVEL)]
+            if round_ % 2:
+                order.reverse()
+            programs = {key: start(path) for key, path in order}
+            if name == "counting":
+                start_countdown(programs[name][1])
+                time.sleep(2)
+            else:
+                activate(programs[name][1])
+                time.sleep(CARET_REST)
+            before = {key: cpu_ns(p[0].pid) for key, p in programs.items()}
+            time.sleep(IDLE)
+            for key, p in programs.items():
+                spans.setdefault((name, key), []).append((cpu_ns(p[0].pid) - before[key]) / 1e6)
+                end(p[0])
+    idle = {key: statistics.median(values) for key, values in spans.items()}
 
     floor_memory = statistics.median(samples[FLOOR]["memory"])
     rows = [
@@ -225,7 +233,7 @@ def main():
          idle[("counting", "floor")]),
     ]
     print(f"{STARTUP_RUNS} starts each for the start-up, {RUNS} for the rest, medians; "
-          f"idle over {IDLE:.0f} s")
+          f"idle over {IDLE:.0f} s, {IDLE_ROUNDS} times")
     print(f"{'':40}{'SORAVEL':>10}{'floor':>10}{'ratio':>8}{'limit':>8}")
     missed = 0
     for name, unit, ours, floor in rows:
