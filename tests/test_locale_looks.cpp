@@ -158,6 +158,8 @@ QHash<QString, Drawing> drawWindows(QStringList& boxes)
         main.start(u"5"_s);
         main.tick();
         main.timeOnly()->click();
+        // The window shrinks to the strip once its layout has run.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         control<QLabel>(main.window, u"Label1"_s)->setText(kClock);
         drawn[u"time-only strip"_s] = draw(&main.window);
     }
