@@ -13,6 +13,15 @@
 start_xvfb() {
     local work=$1 first=${2:-100} number pid
     for number in $(seq "$first" 199); do
+        # A server that is still ending holds its sockets until it is gone, and takes its
+        # socket file away as it goes, even one that a new server has made meanwhile: the
+        # session's own clients, in a network namespace of their own, would then find no
+        # server. A number with any socket of that name in this namespace is not free yet.
+        if awk -v file="/tmp/.X11-unix/X$number" -v abstract="@/tmp/.X11-unix/X$number" \
+            '$8 == file || $8 == abstract { held = 1 } END { exit !held }' \
+            /proc/net/unix 2>/dev/null; then
+            continue
+        fi
         Xvfb ":$number" -screen 0 1600x1000x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
         pid=$!
         for _ in $(seq 100); do
