@@ -7,9 +7,10 @@ holds only where the ratio's bootstrap interval (bench/ratio.py) lies wholly on 
 the limit, and is "unclear" otherwise. Each is started RUNS times more for the CPU time to its
 window and its resident memory one second after that. Then SORAVEL idles for IDLE seconds,
 once without and once with a running countdown (one after the other: a second start is
-refused), each time beside a floor program, and the CPU time each used is read from the
-kernel's scheduler statistics; IDLE_ROUNDS times over, which of the two starts first changing
-each round, and the medians taken, since one span of seconds can hold a wakeup that another
+refused), each time beside a floor program, and counting down beside a second floor as well,
+one that counts down in two labels more (COUNTDOWN); the CPU time each used is read from the
+kernel's scheduler statistics; IDLE_ROUNDS times over, the order of the starts reversed every
+other round, and the medians taken, since one span of seconds can hold a wakeup that another
 lacks. Idle, SORAVEL's window is active with the focus in the minutes box, and is measured
 once the caret has rested (CARET_REST seconds after the start, past the blink timeout of a
 desktop that publishes none, as this session's does not). Prints medians and the ratios to
@@ -32,7 +33,7 @@ import tempfile
 import time
 
 import ratio
-from programs import activate, cpu_ns, end, start, start_countdown
+from programs import COUNTDOWN, activate, cpu_ns, end, start, start_countdown
 
 SORAVEL, FLOOR = sys.argv[1], sys.argv[2]
 RUNS = int(os.environ.get("BENCH_RUNS", "10"))
@@ -45,7 +46,6 @@ LIMITS = {"start-up": 1.05, "memory": 1.10, "idle CPU": 1.05, "idle CPU, countin
 # GTK's blink timeout, which SORAVEL's caret keeps where the desktop publishes none, and a
 # margin for the second on which the rest begins.
 CARET_REST = float(os.environ.get("BENCH_CARET_REST_SECONDS", "13"))
-
 
 def resident_kib(pid):
     with open(f"/proc/{pid}/status") as status:
@@ -205,10 +205,12 @@ def main():
     spans = {}
     for round_ in range(IDLE_ROUNDS):
         for name in ("idle", "counting"):
-            order = [("floor", FLOOR), (name, SORAVEL)]
+            order = [("floor", FLOOR, ()), (name, SORAVEL, ())]
+            if name == "counting":
+                order.insert(1, ("counting floor", FLOOR, COUNTDOWN))
             if round_ % 2:
                 order.reverse()
-            programs = {key: start(path) for key, path in order}
+            programs = {key: start(path, arguments=arguments) for key, path, arguments in order}
             if name == "counting":
                 start_countdown(programs[name][1])
                 time.sleep(2)
@@ -231,6 +233,8 @@ def main():
          idle[("idle", "floor")]),
         ("idle CPU, counting down", f"ms CPU in {IDLE:.0f} s", idle[("counting", "counting")],
          idle[("counting", "floor")]),
+        ("against the counting floor", "no limit", idle[("counting", "counting")],
+         idle[("counting", "counting floor")]),
     ]
     print(f"{STARTUP_RUNS} starts each for the start-up, {RUNS} for the rest, medians; "
           f"idle over {IDLE:.0f} s, {IDLE_ROUNDS} times")
@@ -238,13 +242,14 @@ def main():
     missed = 0
     for name, unit, ours, floor in rows:
         quotient = ours / floor if floor else float("inf")
+        limit = LIMITS.get(name)
         if name == "start-up":
             mark = startup_verdict(startup)
         else:
-            mark = "MISSED" if quotient > LIMITS[name] else ""
+            mark = "MISSED" if limit is not None and quotient > limit else ""
         missed += mark.startswith("MISSED")
         print(f"{name + ' (' + unit + ')':40.40}{ours:10.1f}{floor:10.1f}{quotient:8.2f}"
-              f"{LIMITS[name]:8.2f}{'  ' + mark if mark else ''}")
+              f"{'' if limit is None else f'{limit:8.2f}'}{'  ' + mark if mark else ''}")
     # CPU up to the window varies far less than the time to it on a busy machine.
     cpu = [statistics.median(samples[path]["cpu"]) for path in (SORAVEL, FLOOR)]
     print(f"{'CPU to the window (ms, no limit)':40.40}{cpu[0]:10.1f}{cpu[1]:10.1f}"

@@ -9,10 +9,11 @@ on X. Prints the medians, the quartiles, the file sizes and the ratio with its b
 interval (bench/ratio.py) and verdict against the start-up limit of the Linux benchmark.
 
 Then the CPU time over IDLE seconds: of the floor, of Soravel.exe idle once its caret has
-rested, of the floor again and of Soravel.exe counting down, each program alone, and each
-with the wineserver's CPU time in the same seconds, since Wine's server does part of every
-Windows program's waiting; each Soravel.exe figure is set against the floor's just before
-it, with the Linux benchmark's limits."""
+rested, of the floor again, of Soravel.exe counting down and of the floor counting down in two
+labels more (COUNTDOWN), each program alone, and each with the wineserver's CPU time in the
+same seconds, since Wine's server does part of every Windows program's waiting; each
+Soravel.exe figure is set against the floor's just before it, with the Linux benchmark's
+limits, and counting down against the counting floor's as well, with none."""
 
 import os
 import shutil
@@ -23,7 +24,7 @@ import tempfile
 import time
 
 import ratio
-from programs import cpu_ns
+from programs import COUNTDOWN, cpu_ns
 from screen import mapped_window
 
 SORAVEL, FLOOR = sys.argv[1], sys.argv[2]
@@ -85,10 +86,10 @@ def start_countdown(window):
         raise RuntimeError("the countdown did not start: the minutes did not reach the box")
 
 
-def idle_cpu_ms(path, env, server, counting=False):
+def idle_cpu_ms(path, env, server, counting=False, arguments=()):
     """CPU milliseconds of the program and of the wineserver over IDLE seconds."""
     began = time.perf_counter()
-    process = subprocess.Popen(["wine", path], env=env, stdout=subprocess.DEVNULL,
+    process = subprocess.Popen(["wine", path, *arguments], env=env, stdout=subprocess.DEVNULL,
                                stderr=subprocess.DEVNULL)
     try:
         while (window := mapped_window(process.pid)) is None:
@@ -137,6 +138,8 @@ def main():
         for name in ("idle", "counting"):
             idle[(name, "floor")] = idle_cpu_ms(FLOOR, env, server)
             idle[(name, "soravel")] = idle_cpu_ms(SORAVEL, env, server, name == "counting")
+        idle[("counting", "counting floor")] = idle_cpu_ms(FLOOR, env, server,
+                                                           arguments=COUNTDOWN)
     finally:
         subprocess.run(["wineserver", "-k"], env=env, timeout=30)
         shutil.rmtree(work, ignore_errors=True)
@@ -153,6 +156,9 @@ def main():
         mark = "  MISSED" if ours > LIMIT * floor else ""
         print(f"{label + f' (ms CPU in {IDLE:.0f} s)':40.40}{ours:12.1f}{floor:12.1f}"
               f"{ours / floor:8.2f}{LIMIT:8.2f}{mark}")
+    ours, floor = idle[("counting", "soravel")], idle[("counting", "counting floor")]
+    print(f"{'against the counting floor (no limit)':40}{ours:12.1f}{floor:12.1f}"
+          f"{ours / floor:8.2f}")
     sizes = [os.path.getsize(path) / 1e6 for path in (SORAVEL, FLOOR)]
     print(f"{'file size (MB, no limit)':40}{sizes[0]:12.1f}{sizes[1]:12.1f}"
           f"{sizes[0] / sizes[1]:8.2f}")

@@ -20,7 +20,7 @@ import sys
 import tempfile
 import time
 
-from programs import activate, end, start, start_countdown
+from programs import COUNTDOWN, activate, end, start, start_countdown
 
 SORAVEL, FLOOR = sys.argv[1], sys.argv[2]
 STARTS = int(os.environ.get("BENCH_CALLGRIND_STARTS", "3"))
@@ -74,12 +74,16 @@ def to_window(path, folder):
 
 
 def over_span(folder, counting):
-    """Instructions of SORAVEL and the floor over the same SPAN seconds."""
+    """Instructions of SORAVEL and the floor over the same SPAN seconds; counting down, of the
+    floor that counts down as well too."""
+    runs = [("floor", FLOOR, ()), ("soravel", SORAVEL, ())]
+    if counting:
+        runs.insert(1, ("counting floor", FLOOR, COUNTDOWN))
     programs = {}
     try:
-        for path in (FLOOR, SORAVEL):
-            programs[path] = start(path, callgrind(folder), SLOW_START)[:2]
-        window = programs[SORAVEL][1]
+        for name, path, arguments in runs:
+            programs[name] = start(path, callgrind(folder), SLOW_START, arguments)[:2]
+        window = programs["soravel"][1]
         if counting:
             start_countdown(window)
             time.sleep(2)
@@ -92,15 +96,15 @@ def over_span(folder, counting):
         for process, _ in programs.values():
             control(folder, "--dump", process.pid)
         counts = {}
-        for path, (process, _) in programs.items():
+        for name, (process, _) in programs.items():
             # The dump is written once the program next runs, within its second.
             deadline = time.monotonic() + 30
             while not (dumps := glob.glob(f"{folder}/out.{process.pid}.*")):
                 if time.monotonic() > deadline:
-                    raise RuntimeError(f"callgrind wrote no counts for {path}")
+                    raise RuntimeError(f"callgrind wrote no counts for the {name}")
                 time.sleep(0.2)
             time.sleep(0.5)
-            counts[path] = total(sorted(dumps)[-1])
+            counts[name] = total(sorted(dumps)[-1])
         return counts
     finally:
         for process, _ in programs.values():
@@ -128,8 +132,9 @@ def main():
     rows = [
         (f"to the window (median of {STARTS})", statistics.median(starts[SORAVEL]),
          statistics.median(starts[FLOOR])),
-        (f"in {SPAN:.0f} idle seconds", idle[SORAVEL], idle[FLOOR]),
-        (f"in {SPAN:.0f} seconds counting down", counting[SORAVEL], counting[FLOOR]),
+        (f"in {SPAN:.0f} idle seconds", idle["soravel"], idle["floor"]),
+        (f"in {SPAN:.0f} seconds counting down", counting["soravel"], counting["floor"]),
+        ("against the counting floor", counting["soravel"], counting["counting floor"]),
     ]
     print("\nInstructions executed (callgrind), millions")
     print(f"{'':40}{'SORAVEL':>10}{'floor':>10}{'ratio':>8}")

@@ -12,6 +12,10 @@ import time
 
 from screen import mapped_window
 
+# The floor's argument for a countdown beside its clock, in labels of its own as in SORAVEL's
+# window: against that floor, what SORAVEL spends counting down over the painting shows.
+COUNTDOWN = ("--countdown",)
+
 # Each start gets a runtime folder of its own, under one that goes with the benchmark.
 _RUNTIME = tempfile.mkdtemp()
 atexit.register(shutil.rmtree, _RUNTIME, ignore_errors=True)
@@ -25,12 +29,12 @@ def environment():
     return env
 
 
-def start(path, wrapper=(), timeout=20):
-    """Starts path (under the wrapper command, if any) and waits for its window: the process,
-    the window and the seconds it took."""
+def start(path, wrapper=(), timeout=20, arguments=()):
+    """Starts path with its arguments (under the wrapper command, if any) and waits for its
+    window: the process, the window and the seconds it took."""
     began = time.perf_counter()
-    process = subprocess.Popen([*wrapper, path], env=environment(), stdout=subprocess.DEVNULL,
-                               stderr=subprocess.DEVNULL)
+    process = subprocess.Popen([*wrapper, path, *arguments], env=environment(),
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     program = process.pid
     while True:
         if wrapper and program == process.pid:
