@@ -1,13 +1,13 @@
 # SPDX-License-Identifier: MIT
 """The instructions SORAVEL and the floor program execute, counted by callgrind (valgrind):
-from exec to the window, and over SPAN seconds idle and counting down, as bench.py measures
+from exec to the window's first paint, and over SPAN seconds idle and counting down, as bench.py measures
 their CPU time. Unlike time, the counts hardly move with the machine's load, so they compare
 two builds, or a build and the floor, on a busy machine; they leave out what the kernel
 does for the programs (waking them, the X connection's traffic), which their CPU time holds.
 
 Run inside an X session (bench/run sets one up). Each program starts STARTS times under
-callgrind, alternating, and is ended once its window is mapped: the median count to the
-window. Then both run side by side under callgrind and the counts of the same SPAN seconds
+callgrind, alternating, and is counted up to its window's first paint: the median count to
+the window. Then both run side by side under callgrind and the counts of the same SPAN seconds
 are taken, once with SORAVEL idle after its caret has rested and once counting down."""
 
 import glob
@@ -28,6 +28,8 @@ SPAN = float(os.environ.get("BENCH_CALLGRIND_SECONDS", "30"))
 CARET_REST = float(os.environ.get("BENCH_CARET_REST_SECONDS", "13"))
 # Under callgrind a program runs some fifty times slower.
 SLOW_START = 180
+# Where Qt Widgets paints a window for the first time, in both programs.
+FIRST_PAINT = "QWidgetRepaintManager::paintAndFlush*"
 
 
 def retried(measure, *args):
@@ -65,12 +67,24 @@ def total(path):
 
 
 def to_window(path, folder):
-    """Instructions from exec to the mapped window: callgrind writes its counts when the
-    program is ended by a signal."""
-    process, _, _ = start(path, callgrind(folder), SLOW_START)
-    process.send_signal(signal.SIGTERM)
-    process.wait()
-    return total(f"{folder}/out.{process.pid}")
+    """Instructions from exec to the window's first paint, where callgrind writes the counts
+    so far. Ended when its window was mapped, a program had sometimes painted and sometimes
+    not, some 14 million instructions either way."""
+    wrapper = (*callgrind(folder), f"--dump-before={FIRST_PAINT}")
+    process, _, _ = start(path, wrapper, SLOW_START)
+    try:
+        first = f"{folder}/out.{process.pid}.1"
+        deadline = time.monotonic() + SLOW_START
+        while not os.path.exists(first):
+            if time.monotonic() > deadline:
+                raise RuntimeError(f"{path} painted no window under callgrind")
+            time.sleep(0.1)
+        # The program writes the file before it paints; half a second sees it whole.
+        time.sleep(0.5)
+        return total(first)
+    finally:
+        process.send_signal(signal.SIGTERM)
+        process.wait()
 
 
 def over_span(folder, counting):
@@ -130,7 +144,7 @@ def main():
     finally:
         shutil.rmtree(folder, ignore_errors=True)
     rows = [
-        (f"to the window (median of {STARTS})", statistics.median(starts[SORAVEL]),
+        (f"to the first paint (median of {STARTS})", statistics.median(starts[SORAVEL]),
          statistics.median(starts[FLOOR])),
         (f"in {SPAN:.0f} idle seconds", idle["soravel"], idle["floor"]),
         (f"in {SPAN:.0f} seconds counting down", counting["soravel"], counting["floor"]),
