@@ -47,6 +47,7 @@ LIMITS = {"start-up": 1.05, "memory": 1.10, "idle CPU": 1.05, "idle CPU, countin
 # margin for the second on which the rest begins.
 CARET_REST = float(os.environ.get("BENCH_CARET_REST_SECONDS", "13"))
 
+
 def resident_kib(pid):
     with open(f"/proc/{pid}/status") as status:
         return next(int(l.split()[1]) for l in status if l.startswith("VmRSS:"))

@@ -1,14 +1,16 @@
 # SPDX-License-Identifier: MIT
 """The instructions SORAVEL and the floor program execute, counted by callgrind (valgrind):
-from exec to the window's first paint, and over SPAN seconds idle and counting down, as bench.py measures
-their CPU time. Unlike time, the counts hardly move with the machine's load, so they compare
-two builds, or a build and the floor, on a busy machine; they leave out what the kernel
-does for the programs (waking them, the X connection's traffic), which their CPU time holds.
+from exec to the window's first paint, and over SPAN seconds idle and counting down, as
+bench.py measures their CPU time. Unlike time, the counts hardly move with the machine's load,
+so they compare two builds, or a build and the floor, on a busy machine; they leave out what
+the kernel does for the programs (waking them, the X connection's traffic), which their CPU
+time holds.
 
 Run inside an X session (bench/run sets one up). Each program starts STARTS times under
 callgrind, alternating, and is counted up to its window's first paint: the median count to
 the window. Then both run side by side under callgrind and the counts of the same SPAN seconds
-are taken, once with SORAVEL idle after its caret has rested and once counting down."""
+are taken, once with SORAVEL idle after its caret has rested and once counting down, when the
+floor started with COUNTDOWN runs beside them too."""
 
 import glob
 import os
@@ -88,8 +90,8 @@ def to_window(path, folder):
 
 
 def over_span(folder, counting):
-    """Instructions of SORAVEL and the floor over the same SPAN seconds; counting down, of the
-    floor that counts down as well too."""
+    """Instructions of SORAVEL and the floor over the same SPAN seconds, and counting down,
+    those of the counting floor as well."""
     runs = [("floor", FLOOR, ()), ("soravel", SORAVEL, ())]
     if counting:
         runs.insert(1, ("counting floor", FLOOR, COUNTDOWN))
