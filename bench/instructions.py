@@ -68,6 +68,18 @@ def total(path):
     raise RuntimeError(f"{path} holds no total")
 
 
+def first_dump(folder, pid, timeout, what):
+    """The count of the process's first dump, once callgrind has written it whole."""
+    deadline = time.monotonic() + timeout
+    while not (dumps := glob.glob(f"{folder}/out.{pid}.*")):
+        if time.monotonic() > deadline:
+            raise RuntimeError(f"callgrind wrote no counts for {what}")
+        time.sleep(0.1)
+    # The program writes the file before it goes on; half a second sees it whole.
+    time.sleep(0.5)
+    return total(min(dumps, key=lambda dump: int(dump.rsplit(".", 1)[1])))
+
+
 def to_window(path, folder):
     """Instructions from exec to the window's first paint, where callgrind writes the counts
     so far. Ended when its window was mapped, a program had sometimes painted and sometimes
@@ -75,15 +87,7 @@ def to_window(path, folder):
     wrapper = (*callgrind(folder), f"--dump-before={FIRST_PAINT}")
     process, _, _ = start(path, wrapper, SLOW_START)
     try:
-        first = f"{folder}/out.{process.pid}.1"
-        deadline = time.monotonic() + SLOW_START
-        while not os.path.exists(first):
-            if time.monotonic() > deadline:
-                raise RuntimeError(f"{path} painted no window under callgrind")
-            time.sleep(0.1)
-        # The program writes the file before it paints; half a second sees it whole.
-        time.sleep(0.5)
-        return total(first)
+        return first_dump(folder, process.pid, SLOW_START, f"{path}'s first paint")
     finally:
         process.send_signal(signal.SIGTERM)
         process.wait()
@@ -111,17 +115,9 @@ def over_span(folder, counting):
         time.sleep(SPAN)
         for process, _ in programs.values():
             control(folder, "--dump", process.pid)
-        counts = {}
-        for name, (process, _) in programs.items():
-            # The dump is written once the program next runs, within its second.
-            deadline = time.monotonic() + 30
-            while not (dumps := glob.glob(f"{folder}/out.{process.pid}.*")):
-                if time.monotonic() > deadline:
-                    raise RuntimeError(f"callgrind wrote no counts for the {name}")
-                time.sleep(0.2)
-            time.sleep(0.5)
-            counts[name] = total(sorted(dumps)[-1])
-        return counts
+        # Each dump is written once the program next runs, within its second.
+        return {name: first_dump(folder, process.pid, 30, f"the {name}")
+                for name, (process, _) in programs.items()}
     finally:
         for process, _ in programs.values():
             end(process)
